@@ -29,4 +29,97 @@ bool open_address(const char* address);
 
 // Windows, events, cursor and capture: declared below by the layer's window code.
 
+// ---- Windows interface: ready
+// The layer (platform/*.cpp) keeps every window of the program: classes, children, styles,
+// regions, update regions, messages, painting. A backend only shows the top-level ones: it
+// gets a finished 32-bit surface, a shape mask and a few properties per native window, and
+// reports what the desktop does (keys, pointer, focus, close requests, moves). All calls come
+// from the program's one thread, from inside the layer.
+//
+// Coordinates are screen pixels. A window's position and size are those of its client area:
+// a caption and frame drawn by the desktop lie outside it and are not the layer's.
+
+struct NativeWindow;  // the backend's record of one native top-level window
+
+struct NativeWindowDesc {
+    int x, y;                // client area's top-left corner, screen pixels
+    int width, height;       // client size, pixels (at least 1)
+    const char* title;       // UTF-8; shown only with `caption`
+    bool caption;            // true: decorated by the desktop (title bar, close box);
+                             // false: no decoration at all (borderless)
+    bool popup;              // a secondary window (dialog, box, menu): no taskbar entry,
+                             // kept above `owner`
+    bool no_activate;        // never takes the keyboard focus (a popup menu)
+    bool topmost;            // above every normal window of the desktop
+    NativeWindow* owner;     // the native window this one belongs to, or null
+    void* layer_window;      // the layer's handle (a win::HWND), for test backends
+};
+
+// Creates the window hidden, with the given properties; null when the desktop refuses (the
+// layer then keeps the window without a native one: nothing shows, nothing is reported).
+NativeWindow* window_create(const NativeWindowDesc& desc);
+void window_destroy(NativeWindow* window);
+void window_show(NativeWindow* window, bool shown);
+void window_move(NativeWindow* window, int x, int y);
+// The layer resizes only when the program changes the size; it gives the shape again after.
+void window_resize(NativeWindow* window, int width, int height);
+void window_set_topmost(NativeWindow* window, bool topmost);
+void window_set_title(NativeWindow* window, const char* title);  // UTF-8
+// The window's outline: `mask` holds width x height bytes, rows from the top, nonzero for a
+// pixel that belongs to the window; null for the whole rectangle. Pointer input outside the
+// outline must pass to whatever lies below. Given before the first show when the window has
+// a region. Where the desktop cannot shape a window, it stays a borderless rectangle.
+void window_set_shape(NativeWindow* window, const uint8_t* mask, int width, int height);
+// The window's icon: straight RGBA bytes, rows from the top. May be ignored.
+void window_set_icon(NativeWindow* window, const uint8_t* rgba, int width, int height);
+// Asks the desktop to raise the window and give it the keyboard focus; the answer, if any,
+// comes as EVENT_FOCUS.
+void window_focus(NativeWindow* window);
+// Shows `pixels` (0xAARRGGBB, alpha ignored; `stride` pixels per row) as the window's whole
+// client area. The backend copies them; the layer calls this after the program drew.
+void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height,
+                    int stride);
+
+// ---- Events --------------------------------------------------------------------------------
+enum EventKind : int {
+    EVENT_NONE,
+    EVENT_KEY,           // key, down, repeat
+    EVENT_MOUSE_MOVE,    // window, x, y
+    EVENT_MOUSE_BUTTON,  // window, x, y, button, down
+    EVENT_FOCUS,         // window: the one that has the keyboard focus now, null for none of ours
+    EVENT_CLOSE,         // window: its close box or the desktop's close request; null: the
+                         // desktop asks the whole program to end
+    EVENT_MOVED,         // window, x, y: the desktop moved it (a dragged title bar)
+    EVENT_SIZED,         // window, width, height: the desktop resized it
+};
+
+constexpr int BUTTON_LEFT = 1;
+constexpr int BUTTON_RIGHT = 2;
+constexpr int BUTTON_MIDDLE = 3;
+
+struct Event {
+    EventKind kind;
+    NativeWindow* window;  // see EventKind; for the mouse: the window under the pointer (only
+                           // where its outline is), or null when none of ours is there
+    int x, y;              // mouse: the pointer, screen pixels; moved: the new position
+    int width, height;     // sized: the new client size
+    int button;            // BUTTON_
+    bool down;             // key or button went down (false: up)
+    bool repeat;           // key: an auto-repeat of a held key
+    int key;               // key: Windows virtual-key code
+};
+
+// Takes the next event into `out`. `timeout_ms` 0: only what is already waiting; negative:
+// wait without limit. Returns false when the time is up, or when the wait ended early
+// without an event (the layer then looks at its own queue and at the clock again).
+// The layer passes every key event to platform::key_event (keystate.h); backends do not.
+bool next_event(Event* out, int timeout_ms);
+
+// ---- Cursor and capture --------------------------------------------------------------------
+void cursor_position(int* x, int* y);  // the pointer, screen pixels
+void cursor_visible(bool visible);     // the desktop's pointer over our windows
+// While a window holds the capture, pointer events keep coming wherever the pointer goes
+// (with `window` as under the pointer, possibly null). Null releases.
+void capture_mouse(NativeWindow* window);
+
 }  // namespace backend
