@@ -1,0 +1,90 @@
+// The headless backend's controls, for tests.
+//
+// Callers: test programs that link platform_headless, from the test body or from scheduled
+// actions (which run on the program's thread, inside its waits). Everything the program would
+// get from a desktop is injected here: keys, pointer, focus, close requests; every frame the
+// program presents is kept in memory.
+//
+// Time is virtual (headless_clock.h). It moves only when the program waits for messages
+// (MsgWaitForMultipleObjects, GetMessage with an empty queue): the wait advances the clock to
+// the earlier of its deadline and the next scheduled action, and runs the actions that are due.
+// A wait without a deadline while nothing is scheduled is a stall: the stall handler runs (it
+// may schedule more); if nothing is scheduled after it, the test ends with a message on
+// standard error and abort().
+//
+// Injected events are queued as a desktop would queue them; the program sees them the next
+// time it looks at its message queue. The desktop grants every focus request of the program
+// (a newly shown window gets the focus), unless grant_focus(false).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/win_types.h"
+
+namespace headless {
+
+// ---- Scripted time -------------------------------------------------------------------------
+// Runs `action` when the virtual clock reaches `at_ms` (backend::ticks_ms() time). Actions due
+// at the same time run in the order they were scheduled; an action in the past runs at the
+// program's next look at its queue.
+void schedule(uint64_t at_ms, std::function<void()> action);
+void schedule_in(uint64_t delay_ms, std::function<void()> action);  // from now
+uint64_t now_ms();
+int scheduled_count();  // actions not yet run
+// Called when the program waits without a deadline and nothing is scheduled.
+void on_stall(std::function<void()> handler);
+
+// ---- Keyboard ------------------------------------------------------------------------------
+void key_down(int virtual_key);
+void key_repeat(int virtual_key);  // an auto-repeat of a held key
+void key_up(int virtual_key);
+void key_press(int virtual_key);  // down, then up
+
+// ---- Pointer (screen pixels) ---------------------------------------------------------------
+// The window under the pointer is found as on a desktop: the shown native windows from the
+// top (topmost ones first, then the most recently raised), each only where its outline is.
+void mouse_move(int x, int y);
+void mouse_down(int button = backend::BUTTON_LEFT);
+void mouse_up(int button = backend::BUTTON_LEFT);
+void click(int x, int y, int button = backend::BUTTON_LEFT);  // move, down, up
+int mouse_x();
+int mouse_y();
+bool cursor_visible();  // the desktop's pointer, as the program last set it
+
+// ---- Focus and the desktop -----------------------------------------------------------------
+void focus(win::HWND top_level);  // the desktop gives this window the keyboard focus
+void focus_lost();                // another program takes the focus
+void grant_focus(bool grant);     // whether focus requests of the program are granted
+void close(win::HWND top_level);  // its close box; null: the desktop asks the program to end
+void move(win::HWND top_level, int x, int y);  // the desktop moves the window
+
+// ---- Frames --------------------------------------------------------------------------------
+struct Frame {
+    const uint32_t* pixels;  // 0xFFRRGGBB, rows from the top; null when never presented
+    int width, height;       // pixels
+    int presents;            // how many times the program presented this window
+};
+// The last frame presented for a top-level window (a child: its top-level window's).
+Frame last_frame(win::HWND window);
+// One pixel of the last frame, at client coordinates of `window` (a child too); 0 outside.
+uint32_t pixel(win::HWND window, int x, int y);
+
+// The top-level windows that have a native window (shown at least once, not destroyed), in
+// creation order.
+std::vector<win::HWND> top_level_windows();
+bool is_shown(win::HWND top_level);  // its native window is shown
+bool is_topmost(win::HWND top_level);
+// The outline the program gave the native window: true where (x, y) (client coordinates)
+// belongs to it.
+bool in_shape(win::HWND top_level, int x, int y);
+
+// ---- Between tests -------------------------------------------------------------------------
+// Destroys every window, unregisters every class, empties the message queue and the injected
+// events, forgets the scheduled actions and the stall handler, releases capture, resets the
+// cursor's display count and the pointer, grants focus again. The clock keeps its time.
+void reset();
+
+}  // namespace headless
