@@ -183,6 +183,7 @@ void seed_random();      // seed from the millisecond clock
 void cursor_tick();      // cursor, NEXT, PAUSE and the swap
 void mouse_to_cell(int x, int y);  // mouse position over the play screen to a field cell
 void find_links();       // marks every panel on a line across the field
+void clear_points();     // popup place, points and FLAG_POPUP of a new link (end of find_links)
 int search_row(int row); // walks from the column-0 panel of `row`
 int walk_cell(int row, int col);  // recursive walk from one cell; WALK_ bits
 void clear_tick();       // the clear of linked panels

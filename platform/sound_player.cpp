@@ -1,0 +1,166 @@
+// sndPlaySoundA: one voice that plays a whole in-memory RIFF WAVE image (PCM, mono, 16 bits,
+// 11025 Hz), once or looped, mixed into the backend's audio stream.
+//
+// The voice is shared with the backend's audio callback, which runs behind audio_lock(); every
+// change to the voice takes that lock. Without an audio device the voice still keeps its
+// timing from the backend's clock, so that SND_NOSTOP refuses for as long as a sound would
+// be heard.
+#include "platform/sound_player.h"
+
+#include <cstdint>
+
+#include "platform/backend.h"
+#include "platform/win_mm.h"
+
+namespace {
+
+// The image has no size of its own: the RIFF size field bounds the parse, and a size beyond
+// this is taken for garbage rather than a sound (16 MiB is over 12 minutes of audio).
+constexpr uint32_t MAX_RIFF_SIZE = 16u << 20;
+constexpr uint32_t SAMPLE_RATE = 11025;  // the only rate the player takes
+
+struct Voice {
+    const uint8_t* samples;  // first byte of the little-endian 16-bit samples
+    uint32_t frames;         // samples in the sound
+    uint32_t position;       // next sample the stream takes
+    uint64_t start_ms;       // backend clock when it started
+    bool looped;             // repeats without a gap until stopped or replaced
+    bool active;             // started and neither stopped nor used up
+};
+
+enum class Stream { untried, running, none };
+
+Voice voice;                       // the one voice; changed behind the audio lock
+Stream stream = Stream::untried;   // the backend's audio stream, opened on first use
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+           (uint32_t(p[3]) << 24);
+}
+bool tag_is(const uint8_t* p, const char* tag) {
+    return p[0] == uint8_t(tag[0]) && p[1] == uint8_t(tag[1]) && p[2] == uint8_t(tag[2]) &&
+           p[3] == uint8_t(tag[3]);
+}
+
+struct Wave {
+    const uint8_t* samples;
+    uint32_t frames;
+};
+
+// Checks the format chunk: plain PCM, one channel, 11025 Hz, 16 bits.
+bool format_ok(const uint8_t* body, uint32_t size) {
+    if (size < 16) return false;
+    return le16(body) == 1 && le16(body + 2) == 1 && le32(body + 4) == SAMPLE_RATE &&
+           le32(body + 8) == SAMPLE_RATE * 2 && le16(body + 12) == 2 && le16(body + 14) == 16;
+}
+
+// Reads a RIFF WAVE image without ever reading past the size its RIFF header gives.
+bool parse_wave(const uint8_t* image, Wave* out) {
+    if (!tag_is(image, "RIFF")) return false;
+    const uint32_t riff_size = le32(image + 4);
+    if (riff_size < 4 || riff_size > MAX_RIFF_SIZE) return false;
+    if (!tag_is(image + 8, "WAVE")) return false;
+
+    const uint64_t end = 8 + uint64_t(riff_size);
+    uint64_t offset = 12;
+    bool have_format = false;
+    const uint8_t* data = nullptr;
+    uint32_t data_size = 0;
+    while (offset + 8 <= end) {
+        const uint8_t* header = image + offset;
+        const uint32_t size = le32(header + 4);
+        const uint64_t body = offset + 8;
+        if (size > end - body) return false;  // the chunk overruns the image
+        if (tag_is(header, "fmt ")) {
+            if (have_format || !format_ok(image + body, size)) return false;
+            have_format = true;
+        } else if (tag_is(header, "data")) {
+            if (data) return false;
+            data = image + body;
+            data_size = size;
+        }
+        offset = body + size + (size & 1);  // chunks are padded to an even size
+    }
+    if (!have_format || !data) return false;
+    if (data_size == 0 || (data_size & 1)) return false;  // whole 16-bit samples only
+    out->samples = data;
+    out->frames = data_size / 2;
+    return true;
+}
+
+// The audio callback: the voice's samples, silence when nothing plays. Runs behind the lock.
+void render(int16_t* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (!voice.active) {
+            out[i] = 0;
+            continue;
+        }
+        out[i] = int16_t(le16(voice.samples + 2 * uint64_t(voice.position)));
+        if (++voice.position >= voice.frames) {
+            voice.position = 0;
+            if (!voice.looped) voice.active = false;
+        }
+    }
+}
+
+void open_stream() {
+    if (stream != Stream::untried) return;
+    stream = backend::audio_start(render) ? Stream::running : Stream::none;
+}
+
+bool playing() {
+    if (stream == Stream::running) {
+        backend::audio_lock();
+        const bool active = voice.active;
+        backend::audio_unlock();
+        return active;
+    }
+    if (!voice.active) return false;
+    if (voice.looped) return true;
+    // No device: the sound lasts as long as its samples would take at 11025 per second.
+    const uint64_t elapsed = backend::ticks_ms() - voice.start_ms;
+    if (elapsed * SAMPLE_RATE < uint64_t(voice.frames) * 1000) return true;
+    voice.active = false;
+    return false;
+}
+
+void set_voice(const Voice& v) {
+    if (stream == Stream::running) backend::audio_lock();
+    voice = v;
+    if (stream == Stream::running) backend::audio_unlock();
+}
+
+}  // namespace
+
+namespace platform {
+
+bool sound_playing() { return playing(); }
+
+void sound_player_reset() {
+    set_voice(Voice{});
+    stream = Stream::untried;
+}
+
+}  // namespace platform
+
+namespace win {
+
+// SND_ASYNC is how the program always plays; a call without it plays asynchronously too.
+// SND_NODEFAULT changes nothing: no default sound is ever played in place of a refused one.
+BOOL sndPlaySoundA(LPCSTR sound, UINT flags) {
+    open_stream();
+    if (!sound) {
+        set_voice(Voice{});
+        return TRUE;
+    }
+    if (!(flags & SND_MEMORY)) return FALSE;  // only images in memory: no files, no aliases
+    Wave wave;
+    if (!parse_wave(reinterpret_cast<const uint8_t*>(sound), &wave)) return FALSE;
+    if ((flags & SND_NOSTOP) && playing()) return FALSE;
+    set_voice(Voice{wave.samples, wave.frames, 0, backend::ticks_ms(),
+                    (flags & SND_LOOP) != 0, true});
+    return TRUE;
+}
+
+}  // namespace win
