@@ -1,0 +1,134 @@
+#include "support.h"
+
+#include <cstring>
+
+#include "platform/win_user.h"
+
+namespace test {
+
+namespace {
+void put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+    put16(v, uint16_t(x));
+    put16(v, uint16_t(x >> 16));
+}
+void put_tag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+
+std::vector<uint8_t> sound_images[SOUND_COUNT];
+win::ResourceEntry sound_table[SOUND_COUNT];
+}  // namespace
+
+std::vector<uint8_t> make_wav(uint32_t frames, int16_t value, int16_t step) {
+    std::vector<uint8_t> v;
+    put_tag(v, "RIFF");
+    put32(v, 36 + frames * 2);
+    put_tag(v, "WAVE");
+    put_tag(v, "fmt ");
+    put32(v, 16);
+    put16(v, 1);          // PCM
+    put16(v, 1);          // mono
+    put32(v, 11025);      // rate
+    put32(v, 22050);      // bytes per second
+    put16(v, 2);          // block
+    put16(v, 16);         // bits
+    put_tag(v, "data");
+    put32(v, frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) put16(v, uint16_t(int16_t(value + int32_t(i) * step)));
+    return v;
+}
+
+void install_sounds(int missing_from) {
+    int count = 0;
+    for (int order = 0; order < SOUND_COUNT && order < missing_from; ++order) {
+        const int id = SOUND_LOAD_ORDER[order];
+        sound_images[id] = make_wav(frames_of(SOUND_SECONDS[id]), int16_t(SOUND_VALUE + id));
+        sound_table[count++] = win::ResourceEntry{
+            "WAV", win::MAKEINTRESOURCEA(SOUND_RESOURCE_IDS[id]), sound_images[id].data(),
+            win::DWORD(sound_images[id].size())};
+    }
+    platform::set_module_resources(sound_table, count);
+    headless::set_audio_device(true);
+    platform::sound_player_reset();
+    load_sounds();
+    headless::audio_clear();
+}
+
+void remove_sounds() {
+    static const win::ResourceEntry none[1] = {};
+    platform::set_module_resources(none, 0);
+    load_sounds();
+    platform::sound_player_reset();
+}
+
+void set_rows(int first_row, const std::vector<std::string>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& text = rows[i];
+        int col = 0;
+        for (size_t k = 0; k < text.size() && col < FIELD_COLS; ++k) {
+            const char ch = text[k];
+            int32_t word = 0;
+            if (ch >= '1' && ch <= '4') word = ch - '0';
+            while (k + 1 < text.size() && (text[k + 1] == 'L' || text[k + 1] == 'F')) {
+                word |= text[k + 1] == 'L' ? CELL_LINKED : CELL_FRESH;
+                ++k;
+            }
+            game.board[first_row + int(i)][col] = Cell{word, 0};
+            ++col;
+        }
+    }
+}
+
+std::vector<std::string> board_text() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < FIELD_ROWS; ++r) {
+        std::string s;
+        for (int c = 0; c < FIELD_COLS; ++c) {
+            const int32_t w = game.board[r][c].word;
+            s += (w & CELL_SHAPE) ? char('0' + (w & CELL_SHAPE)) : '.';
+            if (w & CELL_LINKED) s += 'L';
+        }
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+int count_linked() {
+    int n = 0;
+    for (auto& row : game.board)
+        for (Cell& c : row)
+            if (c.word & CELL_LINKED) ++n;
+    return n;
+}
+
+void fresh_play() {
+    game = GameState{};
+    game.key_up = win::VK_UP;
+    game.key_down = win::VK_DOWN;
+    game.key_right = win::VK_RIGHT;
+    game.key_left = win::VK_LEFT;
+    game.key_rotate = win::VK_SPACE;
+    game.key_next = win::VK_RETURN;
+    game.key_pause = 'S';
+    game.window_type = 5;
+    new_game_reset();
+    game.game_phase = PHASE_PLAY;
+    game.game_flags = 0;
+}
+
+void CoreTest::SetUp() {
+    platform::keys_release_all();
+    remove_sounds();
+    play_sound(SOUND_STOP);
+    fresh_play();
+    random_seed = 1;
+}
+
+void CoreTest::TearDown() {
+    platform::keys_release_all();
+    remove_sounds();
+}
+
+}  // namespace test
