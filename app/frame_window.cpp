@@ -1,0 +1,200 @@
+// The skinned frame window: no caption, no border, shaped by the device's outline, its face
+// the skin picture, dragged by the left button, and telling the game about activation.
+#include <cstring>
+
+#include "app/app.h"
+#include "app/window_outline.h"
+#include "game/game.h"
+#include "render/play_screen.h"
+
+namespace {
+
+constexpr int SKIN_RESOURCE_ID = 101;  // resource "VORNIK" 101: a whole 8-bit BMP file
+constexpr win::LONG FRAME_STYLE = 3;       // none of the standard style bits: no caption, no border
+constexpr int BMP_FILE_HEADER = 14;    // the BITMAPINFO follows the file header
+constexpr int BMP_PIXEL_OFFSET = 10;   // where the file header keeps the pixels' offset
+
+const uint8_t* skin_image = nullptr;   // the locked skin resource, valid for the process
+win::HBITMAP skin_bitmap = nullptr;    // DIB section holding a copy of the skin's pixels
+win::HDC skin_dc = nullptr;            // memory DC with skin_bitmap selected
+int dragging = 0;                      // 1 while a left-button drag of the window runs
+int drag_anchor_x = 0;                 // client position of the press that began the drag
+int drag_anchor_y = 0;
+
+const win::BITMAPINFOHEADER* skin_header() {
+    return reinterpret_cast<const win::BITMAPINFOHEADER*>(skin_image + BMP_FILE_HEADER);
+}
+int skin_width() { return skin_header()->biWidth; }
+int skin_height() { return skin_header()->biHeight; }
+
+// WM_CREATE: strip the style, make the play screen, shape the window, copy the skin into a
+// DIB section and show both windows. A missing skin or outline closes the window again.
+void create_frame(win::HWND window) {
+    win::SetWindowLongA(window, win::GWL_STYLE, FRAME_STYLE);
+    win::SetWindowLongA(window, win::GWL_EXSTYLE, 0);
+
+    screen_window = win::CreateWindowExA(0, "window area", "screen", win::WS_CHILD, 0, 0, 0, 0,
+                                         window, nullptr, app_instance, nullptr);
+
+    win::HRSRC found =
+        win::FindResourceA(app_instance, win::MAKEINTRESOURCEA(SKIN_RESOURCE_ID), "VORNIK");
+    win::HGLOBAL loaded = found ? win::LoadResource(app_instance, found) : nullptr;
+    skin_image = static_cast<const uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);
+    if (!skin_image) {
+        win::SendMessageA(window, win::WM_CLOSE, 0, 0);
+        return;
+    }
+
+    win::HRGN skin_region =
+        win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
+    if (!skin_region) {
+        win::SendMessageA(window, win::WM_CLOSE, 0, 0);
+        return;
+    }
+    if (!win::SetWindowRgn(window, skin_region, win::TRUE)) {
+        win::DeleteObject(skin_region);  // still ours when the window did not take it
+        win::SendMessageA(window, win::WM_CLOSE, 0, 0);
+        return;
+    }
+
+    win::HDC dc = win::GetDC(window);
+    win::SetBkMode(dc, win::TRANSPARENT);
+    void* pixels = nullptr;
+    skin_bitmap = win::CreateDIBSection(
+        dc, reinterpret_cast<const win::BITMAPINFO*>(skin_image + BMP_FILE_HEADER),
+        win::DIB_RGB_COLORS, &pixels, nullptr, 0);
+    skin_dc = win::CreateCompatibleDC(dc);
+    if (pixels) {
+        uint32_t offset;
+        std::memcpy(&offset, skin_image + BMP_PIXEL_OFFSET, sizeof offset);
+        // Width is a multiple of 4, so the rows are exactly width bytes each.
+        std::memcpy(pixels, skin_image + offset, size_t(skin_width()) * size_t(skin_height()));
+    }
+    win::SelectObject(skin_dc, skin_bitmap);
+    win::ReleaseDC(window, dc);
+
+    win::ShowWindow(window, win::SW_SHOW);
+    win::ShowWindow(screen_window, win::SW_SHOW);
+}
+
+// WM_SIZE: whatever size was asked for, the window keeps the picture's size and its top-left
+// corner, and the play screen its place.
+void restore_size(win::HWND window) {
+    if (!skin_image) return;
+    win::RECT rect;
+    win::GetWindowRect(window, &rect);
+    if (rect.right - rect.left != skin_width() || rect.bottom - rect.top != skin_height())
+        win::MoveWindow(window, rect.left, rect.top, skin_width(), skin_height(), win::TRUE);
+    win::MoveWindow(screen_window, SCREEN_X, SCREEN_Y, SCREEN_WIDTH, SCREEN_HEIGHT, win::TRUE);
+}
+
+void paint_skin(win::HWND window) {
+    if (skin_dc) {
+        win::HDC dc = win::GetDC(window);
+        win::BitBlt(dc, 0, 0, skin_width(), skin_height(), skin_dc, 0, 0, win::SRCCOPY);
+        win::ReleaseDC(window, dc);
+    }
+    win::InvalidateRect(screen_window, nullptr, win::TRUE);
+}
+
+void deactivate(win::HWND window) {
+    if (win::GetCapture() == window) win::ReleaseCapture();
+    dragging = 0;
+    game.game_flags |= FLAG_INACTIVE;
+    win::InvalidateRect(window, nullptr, win::FALSE);
+    screen_active = 0;
+    if (cursor_shown == 0) {
+        win::ShowCursor(win::TRUE);
+        cursor_shown = 1;
+    }
+}
+
+void activate(win::HWND window) {
+    game.game_flags &= ~FLAG_INACTIVE;
+    win::InvalidateRect(window, nullptr, win::FALSE);
+    screen_active = 1;
+}
+
+}  // namespace
+
+win::LRESULT frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
+                               win::LPARAM lparam) {
+    switch (message) {
+    case win::WM_CREATE:
+        create_frame(window);
+        return 0;
+
+    case win::WM_SIZE:
+        restore_size(window);
+        return 0;
+
+    case win::WM_ACTIVATE:
+        switch (win::LOWORD(wparam)) {
+        case win::WA_INACTIVE:
+            deactivate(window);
+            return 0;
+        case win::WA_ACTIVE:
+        case win::WA_CLICKACTIVE:
+            activate(window);
+            break;
+        }
+        return win::DefWindowProcA(window, message, wparam, lparam);
+
+    case win::WM_ACTIVATEAPP:
+        app_active = int(wparam);
+        return 0;
+
+    case win::WM_PAINT:
+        paint_skin(window);
+        return win::DefWindowProcA(window, message, wparam, lparam);
+
+    case win::WM_LBUTTONDOWN:
+        if (win::GetCapture() != window) {
+            win::SetCapture(window);
+            dragging = 1;
+            drag_anchor_x = win::LOWORD(uintptr_t(lparam));
+            drag_anchor_y = win::HIWORD(uintptr_t(lparam));
+        }
+        return win::DefWindowProcA(window, message, wparam, lparam);
+
+    case win::WM_MOUSEMOVE:
+        // Keeps the pressed point of the skin under the cursor; a move to (0, 0) is a move
+        // like any other.
+        if ((wparam & win::MK_LBUTTON) && dragging == 1) {
+            win::POINT cursor;
+            win::GetCursorPos(&cursor);
+            win::SetWindowPos(window, nullptr, cursor.x - drag_anchor_x, cursor.y - drag_anchor_y,
+                              0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+        }
+        return 0;
+
+    case win::WM_LBUTTONUP:
+        if (win::GetCapture() == window) win::ReleaseCapture();
+        if (dragging == 1) dragging = 0;
+        return 0;
+
+    case win::WM_DESTROY:
+        if (skin_dc) {
+            win::DeleteDC(skin_dc);
+            skin_dc = nullptr;
+        }
+        if (skin_bitmap) {
+            win::DeleteObject(skin_bitmap);
+            skin_bitmap = nullptr;
+        }
+        win::PostQuitMessage(0);
+        return 0;
+
+    // ---- Popup menu seam -----------------------------------------------------------------
+    // The right-click menu and its commands (app/menu*.cpp) take these two messages over.
+    // Until then a right click only asks for a row at once, as the menu handler also does.
+    case win::WM_CONTEXTMENU:
+        game.mouse_next = 1;
+        return win::DefWindowProcA(window, message, wparam, lparam);
+    case win::WM_COMMAND:
+        return win::DefWindowProcA(window, message, wparam, lparam);
+
+    default:
+        return win::DefWindowProcA(window, message, wparam, lparam);
+    }
+}

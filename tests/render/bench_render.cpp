@@ -1,0 +1,82 @@
+// The cost of one paint of the play screen on a busy frame: a full field with a clear under
+// way, a swap in flight, rows rising, the popup and the danger lamp.
+#include <benchmark/benchmark.h>
+
+#include "game/game.h"
+#include "platform/headless/headless.h"
+#include "platform/win.h"
+#include "render/play_screen.h"
+#include "render/sprites.h"
+#include "sound/sound.h"
+#include "tests/render/test_sheet.h"
+
+namespace {
+
+win::HWND open_screen() {
+    headless::reset();
+    int count = 0;
+    const win::ResourceEntry* table = test_sheet::table(nullptr, 0, &count, false, true);
+    platform::set_module_resources(table, count);
+    app_instance = win::GetModuleHandleA(nullptr);
+    load_sounds();
+    win::WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = win::CS_OWNDC;
+    wc.lpfnWndProc = play_screen_proc;
+    wc.hInstance = app_instance;
+    wc.lpszClassName = "window area";
+    win::RegisterClassExA(&wc);
+    win::HWND window = win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, 100, 100,
+                                            SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
+                                            app_instance, nullptr);
+    win::ShowWindow(window, win::SW_SHOW);
+    return window;
+}
+
+void busy_field() {
+    game = GameState{};
+    new_game_reset();
+    game.game_flags = FLAG_CLEARING | FLAG_POPUP | FLAG_RISING;
+    for (int row = 0; row < FIELD_ROWS; ++row)
+        for (int col = 0; col < FIELD_COLS; ++col)
+            game.board[row][col].word = 1 + (row + col) % 4;
+    for (int col = 0; col < FIELD_COLS; ++col) {
+        game.board[6][col].word = 4 | CELL_LINKED;  // a line being cleared
+        game.board[6][col].pending = col % 2 ? 2 : 0;
+        game.incoming[col].word = (1 + col % 4) | CELL_INCOMING | CELL_FRESH;
+    }
+    game.board[3][1] = Cell{0, 0};
+    game.board[4][1] = Cell{0, 0};
+    game.swap_col = 1;
+    game.swap_row = 3;
+    game.swap_phase = 90;
+    game.swap_upper = 2;
+    game.swap_lower = 3;
+    game.clear_sweep_col = 2;
+    game.clear_sprite = 1;
+    game.rise_scroll = 8;
+    game.score = 1234567;
+    game.popup_value = 4500;
+    game.popup_col = 2;
+    game.popup_row = 5;
+    game.popup_rise = 30;
+}
+
+void BM_paint_play_screen(benchmark::State& state) {
+    win::HWND window = open_screen();
+    busy_field();
+    screen_active = 1;
+    win::HDC dc = win::GetDC(window);
+    for (auto _ : state) {
+        paint_play_screen(window, dc);
+        ++game.phase_ticks;  // the linked panels flash from one paint to the next
+        benchmark::ClobberMemory();
+    }
+    win::ReleaseDC(window, dc);
+    headless::reset();
+}
+BENCHMARK(BM_paint_play_screen);
+
+}  // namespace
+
+BENCHMARK_MAIN();

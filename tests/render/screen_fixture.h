@@ -1,0 +1,78 @@
+// A play screen alone on the headless desktop, over the made-up sheet of test_sheet.h, with a
+// game record the test prepares; each paint() composes one frame that the test reads back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "platform/headless/headless.h"
+#include "platform/win.h"
+#include "render/play_screen.h"
+#include "render/sprites.h"
+#include "sound/sound.h"
+#include "tests/render/test_sheet.h"
+
+class ScreenFixture : public ::testing::Test {
+protected:
+    static constexpr int SCREEN_LEFT = 200;  // where the play screen sits on the desktop
+    static constexpr int SCREEN_TOP = 100;
+
+    win::HWND window = nullptr;
+
+    // `with_sheet` false leaves the sheet out of the program's resources.
+    void open(bool with_sheet = true) {
+        headless::reset();
+        int count = 0;
+        const win::ResourceEntry* table =
+            test_sheet::table(nullptr, 0, &count, !with_sheet, /*with_sounds=*/true);
+        platform::set_module_resources(table, count);
+        app_instance = win::GetModuleHandleA(nullptr);
+        load_sounds();
+        play_sound(SOUND_STOP);
+
+        game = GameState{};
+        new_game_reset();
+        game.game_flags = 0;  // the field itself, no banner
+        screen_active = 0;
+        cursor_shown = 1;
+
+        win::WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.style = win::CS_OWNDC;
+        wc.lpfnWndProc = play_screen_proc;
+        wc.hInstance = app_instance;
+        wc.lpszClassName = "window area";
+        ASSERT_NE(win::RegisterClassExA(&wc), 0);
+        window = win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, SCREEN_LEFT,
+                                      SCREEN_TOP, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
+                                      app_instance, nullptr);
+        ASSERT_NE(window, nullptr);
+        win::ShowWindow(window, win::SW_SHOW);
+        pump();
+    }
+
+    void SetUp() override { open(); }
+
+    void TearDown() override {
+        headless::reset();
+        platform::set_module_resources(nullptr, 0);
+    }
+
+    static void pump() {
+        win::MSG msg;
+        while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            win::TranslateMessage(&msg);
+            win::DispatchMessageA(&msg);
+        }
+    }
+
+    // One paint of the whole play screen, presented.
+    void paint() {
+        win::InvalidateRect(window, nullptr, win::FALSE);
+        pump();
+    }
+
+    uint32_t rgb(int x, int y) const { return headless::pixel(window, x, y) & 0xFFFFFF; }
+    // The sheet's picture seen at (x, y), -1 for none.
+    int slot(int x, int y) const { return test_sheet::slot_of(rgb(x, y)); }
+};

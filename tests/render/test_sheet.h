@@ -1,0 +1,56 @@
+// A made-up sprite sheet for tests, laid out exactly like the program's sheet, in which every
+// picture is a plain rectangle of its own colour: a frame can then be read back by colour.
+//
+// Single pictures (field grid, backdrop, cover tile) are solid. A pair's picture is solid
+// except its last column and last row, which are transparent, so that a 29 x 19 panel shows
+// exactly its 28 x 18 cell and every pair's transparency can be seen in a frame.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win_resource.h"
+
+namespace test_sheet {
+
+// Colour (0xRRGGBB) of every picture of the sheet.
+enum Slot : int {
+    FIELD_GRID,
+    BACKDROP,
+    CURSOR_CELL,
+    START_BANNER,
+    PANEL_FRAME,
+    SHAPE_1,  // shapes 1..4 follow in order
+    SHAPE_2,
+    SHAPE_3,
+    SHAPE_4,
+    COVER_TILE,
+    CLEAR_0,  // clear frames 0..2
+    CLEAR_1,
+    CLEAR_2,
+    PAUSE_BANNER,
+    CONTINUE_BOX,
+    GAMEOVER_BANNER,
+    MENU_POINTER,
+    LAMP_0,
+    LAMP_1,
+    MOUSE_POINTER,
+    DIGIT_0,  // digits 0..9 follow in order
+    SLOT_COUNT = DIGIT_0 + 10,
+};
+uint32_t colour(int slot);
+inline uint32_t shape_colour(int shape) { return colour(SHAPE_1 + shape - 1); }
+inline uint32_t digit_colour(int digit) { return colour(DIGIT_0 + digit); }
+// The slot whose colour is `rgb`, or -1.
+int slot_of(uint32_t rgb);
+
+constexpr int SHEET_BYTES = 71284;  // through the last digit's black-backed copy
+// The sheet's bytes, built on first use.
+const uint8_t* sheet();
+
+// A resource table: the given one (e.g. the program's embedded table) with "BIN" 102 replaced
+// by this sheet, or only this sheet when `base` is null. `without_sheet` leaves 102 out;
+// `with_sounds` adds eight short tones as the "WAV" resources of the sound set.
+const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, int* count,
+                                bool without_sheet = false, bool with_sounds = false);
+
+}  // namespace test_sheet
