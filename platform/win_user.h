@@ -58,6 +58,10 @@ constexpr WORD WA_CLICKACTIVE = 2;
 // Mouse message wParam bits.
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+
+// WM_SIZE wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
 
 // Button check states.
 constexpr WPARAM BST_UNCHECKED = 0;
@@ -69,6 +73,7 @@ constexpr LONG WS_POPUP = LONG(0x80000000u);
 constexpr LONG WS_CHILD = 0x40000000;
 constexpr LONG WS_VISIBLE = 0x10000000;
 constexpr LONG WS_DISABLED = 0x08000000;
+constexpr LONG WS_CLIPCHILDREN = 0x02000000;  // invalidating the window leaves its children
 constexpr LONG WS_CAPTION = 0x00C00000;
 constexpr LONG WS_BORDER = 0x00800000;
 constexpr LONG WS_SYSMENU = 0x00080000;
@@ -77,6 +82,13 @@ constexpr LONG WS_TABSTOP = 0x00010000;
 
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_ID = -12;        // a child's id
+constexpr int GWL_USERDATA = -21;  // a value of the program's own
+
+// Extended styles.
+constexpr LONG WS_EX_TOPMOST = 0x00000008;
+constexpr LONG WS_EX_ACCEPTFILES = 0x00000010;
+constexpr LONG WS_EX_NOACTIVATE = 0x08000000;  // never activated (popup menus)
 
 constexpr UINT CS_OWNDC = 0x0020;
 
@@ -85,15 +97,30 @@ constexpr int CW_USEDEFAULT = int(0x80000000u);
 // ShowWindow.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWNA = 8;
 
 // SetWindowPos.
 inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(intptr_t(1));
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;  // shows, and activates unless SWP_NOACTIVATE
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// GetWindow.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
 
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0;
@@ -103,6 +130,7 @@ constexpr UINT PM_REMOVE = 1;
 constexpr DWORD QS_ALLINPUT = 0x04FF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 struct MSG {
@@ -129,6 +157,19 @@ struct WNDCLASSEXA {
     HICON hIconSm;
 };
 
+// WM_CREATE's lParam points to this.
+struct CREATESTRUCTA {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy, cx, y, x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -136,28 +177,54 @@ struct PAINTSTRUCT {
 };
 
 // ---- Classes and windows -------------------------------------------------------------------
-WORD RegisterClassExA(const WNDCLASSEXA* wc);  // 0 on failure
+// Fails (0) without cbSize == sizeof(WNDCLASSEXA), a procedure and a name, or when a class of
+// that name (compared without regard to case) exists.
+WORD RegisterClassExA(const WNDCLASSEXA* wc);
+BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE instance);  // fails while windows use it
+// WM_CREATE, then WM_SIZE, then (WS_VISIBLE) ShowWindow. Null when the class is unknown, when
+// WM_CREATE returns -1, or when the window was destroyed meanwhile. A parent without WS_CHILD
+// makes an owned top-level window (owner: the parent's top-level window). CW_USEDEFAULT puts
+// a top-level window at (64, 48) with the size 640 x 480. There is no non-client area: the
+// window rectangle is the client rectangle (a caption is drawn by the desktop, outside).
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+BOOL IsWindowVisible(HWND window);  // it and its parents are shown
+// SW_SHOW and SW_SHOWNORMAL activate a top-level window (when the program holds the focus; else
+// the desktop is asked for it); SW_SHOWNOACTIVATE and SW_SHOWNA do not. Returns whether the
+// window was shown before.
 BOOL ShowWindow(HWND window, int command);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// WM_SIZE only when the size changes. Only SWP_SHOWWINDOW activates.
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates
 BOOL GetClientRect(HWND window, RECT* rect);  // (0, 0, width, height)
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
-LONG SetWindowLongA(HWND window, int index, LONG value);  // returns the previous value
+// GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWL_USERDATA; returns the previous value. A new style takes
+// effect for visibility (WS_VISIBLE) and enabling at once; WS_CHILD and the caption stay as the
+// window was created (a native window is not re-decorated).
+LONG SetWindowLongA(HWND window, int index, LONG value);
 LONG GetWindowLongA(HWND window, int index);
-HWND GetParent(HWND window);
+HWND GetParent(HWND window);  // a child's parent; a WS_POPUP window's owner; else null
+HWND GetWindow(HWND window, UINT relation);  // GW_: siblings in Z order, owner, first child
+int GetDlgCtrlID(HWND window);
+BOOL SetWindowTextA(HWND window, LPCSTR text);  // sends WM_SETTEXT (lParam: the text)
+int GetWindowTextA(HWND window, LPSTR text, int capacity);
+int GetWindowTextLengthA(HWND window);
+HWND FindWindowA(LPCSTR class_name, LPCSTR window_name);  // top-level windows; null: any
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 HWND SetFocus(HWND window);
 HWND GetFocus();
 HWND GetActiveWindow();
+HWND SetActiveWindow(HWND window);
 BOOL SetForegroundWindow(HWND window);
+// WM_CLOSE: DestroyWindow. WM_PAINT: validates. WM_ACTIVATE (not WA_INACTIVE): SetFocus.
+// WM_RBUTTONUP: sends WM_CONTEXTMENU (wParam the window, lParam the screen position, signed
+// 16-bit words). WM_CONTEXTMENU of a child: passed to the parent. WM_SETTEXT: stores the text.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);  // instance null: the stock icons
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
@@ -169,7 +236,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last);  // 0 for WM_QUIT
-BOOL TranslateMessage(const MSG* msg);
+BOOL TranslateMessage(const MSG* msg);  // makes no character messages; TRUE for key messages
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exit_code);
 // Waits until a message is waiting or `milliseconds` pass; no handles are supported
@@ -180,6 +247,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
 // ---- Painting ------------------------------------------------------------------------------
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // rect null: everything
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);         // nonzero when pending
+BOOL ValidateRect(HWND window, const RECT* rect);                 // validates everything
+BOOL UpdateWindow(HWND window);  // sends WM_PAINT at once when an update is pending
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
@@ -187,7 +256,7 @@ int ReleaseDC(HWND window, HDC dc);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);  // the window owns the region after
 
 // ---- Mouse ---------------------------------------------------------------------------------
-HWND SetCapture(HWND window);
+HWND SetCapture(HWND window);  // WM_CAPTURECHANGED to the window losing the capture
 BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(POINT* point);

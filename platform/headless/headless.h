@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/headless_clock.h"  // now_ms(), advance_ms(), the recorded audio
 #include "platform/win_types.h"
 
 namespace headless {
@@ -31,8 +32,7 @@ namespace headless {
 // at the same time run in the order they were scheduled; an action in the past runs at the
 // program's next look at its queue.
 void schedule(uint64_t at_ms, std::function<void()> action);
-void schedule_in(uint64_t delay_ms, std::function<void()> action);  // from now
-uint64_t now_ms();
+void schedule_in(uint64_t delay_ms, std::function<void()> action);  // from now_ms()
 int scheduled_count();  // actions not yet run
 // Called when the program waits without a deadline and nothing is scheduled.
 void on_stall(std::function<void()> handler);

@@ -1,0 +1,520 @@
+// The message queue, painting, and the translation of the backend's events into messages.
+//
+// One FIFO holds posted and input messages in the order they came, and the quit request at the
+// place where it was posted. WM_PAINT is made only when nothing else matches, for the first
+// shown window (parents before children) that has an update region. Each look at the queue
+// first brings the native windows up to date (creating, showing, presenting what was drawn)
+// and takes every event the backend has.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/keystate.h"
+#include "platform/window_internal.h"
+
+namespace platform {
+namespace {
+
+constexpr int QUEUE_CAPACITY = 4096;  // messages; the last place is kept for the quit request
+
+struct MessageState {
+    win::MSG queue[QUEUE_CAPACITY];
+    int head = 0;                    // index of the oldest message
+    int count = 0;
+    win::HWND focus_request = nullptr;          // ask the backend to focus it at the next turn
+    bool focus_changed = false;                 // an EVENT_FOCUS came in this batch
+    backend::NativeWindow* focus_native = nullptr;  // the last one's window
+    win::WPARAM buttons = 0;                    // MK_ bits of the buttons held
+    KeyFilter filter = nullptr;
+};
+MessageState ms;
+
+win::MSG& at(int i) { return ms.queue[(ms.head + i) % QUEUE_CAPACITY]; }
+
+bool push(const win::MSG& m) {
+    const bool quit = m.message == win::WM_QUIT;
+    if (ms.count >= (quit ? QUEUE_CAPACITY : QUEUE_CAPACITY - 1)) return false;
+    at(ms.count) = m;
+    ++ms.count;
+    return true;
+}
+
+void remove_at(int i) {
+    for (int j = i; j + 1 < ms.count; ++j) at(j) = at(j + 1);
+    --ms.count;
+}
+
+win::MSG make(win::HWND w, win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
+    win::MSG m{};
+    m.hwnd = w;
+    m.message = message;
+    m.wParam = wparam;
+    m.lParam = lparam;
+    m.time = win::DWORD(backend::ticks_ms());
+    int x = 0, y = 0;
+    backend::cursor_position(&x, &y);
+    m.pt = {x, y};
+    return m;
+}
+
+bool within(win::HWND w, win::HWND root) {
+    for (; w; w = w->parent) {
+        if (w == root) return true;
+    }
+    return false;
+}
+
+bool matches(const win::MSG& m, win::HWND filter, win::UINT first, win::UINT last) {
+    if (filter && !within(m.hwnd, filter)) return false;
+    if (m.message == win::WM_QUIT) return true;  // no message range holds the quit back
+    if ((first || last) && (m.message < first || m.message > last)) return false;
+    return true;
+}
+
+// The first shown window, parents before children, with a pending update.
+win::HWND find_paint_in(win::HWND w, win::HWND filter) {
+    if (!(w->style & win::WS_VISIBLE)) return nullptr;
+    if (w->update && (!filter || within(w, filter))) return w;
+    for (win::HWND c : w->children) {
+        if (win::HWND found = find_paint_in(c, filter)) return found;
+    }
+    return nullptr;
+}
+
+win::HWND find_paint(win::HWND filter, win::UINT first, win::UINT last) {
+    if ((first || last) && (win::WM_PAINT < first || win::WM_PAINT > last)) return nullptr;
+    for (win::HWND t : all_top_levels()) {
+        if (win::HWND found = find_paint_in(t, filter)) return found;
+    }
+    return nullptr;
+}
+
+bool anything_waiting() { return ms.count > 0 || find_paint(nullptr, 0, 0) != nullptr; }
+
+void create_native(win::HWND t) {
+    backend::NativeWindowDesc d{};
+    d.x = t->rect.left;
+    d.y = t->rect.top;
+    d.width = std::max<int>(t->rect.right - t->rect.left, 1);
+    d.height = std::max<int>(t->rect.bottom - t->rect.top, 1);
+    std::string title = utf8_from_cp932(t->text.c_str());
+    d.title = title.c_str();
+    d.caption = (t->style & win::WS_CAPTION) == win::WS_CAPTION;
+    d.popup = (t->style & win::WS_POPUP) != 0 || t->owner != nullptr;
+    d.no_activate = (t->ex_style & win::WS_EX_NOACTIVATE) != 0;
+    d.topmost = (t->ex_style & win::WS_EX_TOPMOST) != 0;
+    d.owner = t->owner ? t->owner->native : nullptr;
+    d.layer_window = t;
+    t->native = backend::window_create(d);
+    if (!t->native) {
+        t->native_failed = true;
+        return;
+    }
+    win::HICON icon = t->cls->small_icon ? t->cls->small_icon : t->cls->icon;
+    if (icon && icon->image) {
+        backend::window_set_icon(t->native, icon->image->rgba, icon->image->width,
+                                 icon->image->height);
+    }
+    shape_native(t);
+    backend::window_show(t->native, true);
+    t->native_shown = true;
+    t->surface_dirty = true;  // presented just below
+}
+
+// Brings the native windows up to date: made, shown or hidden, presented, focused.
+void sync_natives() {
+    for (win::HWND t : all_top_levels()) {
+        const bool shown = (t->style & win::WS_VISIBLE) != 0;
+        if (shown && !t->native && !t->native_failed) create_native(t);
+        if (!t->native) continue;
+        if (shown != t->native_shown) {
+            backend::window_show(t->native, shown);
+            t->native_shown = shown;
+        }
+        if (shown && t->surface_dirty) {
+            backend::window_present(t->native, t->surface.data(), t->surface_w, t->surface_h,
+                                    t->surface_w);
+            t->surface_dirty = false;
+        }
+    }
+    if (ms.focus_request) {
+        if (!window_valid(ms.focus_request) || ms.focus_request->native_failed) {
+            ms.focus_request = nullptr;
+        } else if (ms.focus_request->native) {
+            win::HWND t = ms.focus_request;
+            ms.focus_request = nullptr;
+            backend::window_focus(t->native);
+        }
+    }
+}
+
+void post_mouse(win::HWND target, win::UINT message, int sx, int sy) {
+    if (!window_valid(target)) return;
+    win::POINT p{sx, sy};
+    win::ScreenToClient(target, &p);
+    win::MSG m = make(target, message, ms.buttons, win::MAKELPARAM(p.x, p.y));
+    // Moves are merged: only the newest position of a run of moves is kept.
+    if (message == win::WM_MOUSEMOVE && ms.count > 0) {
+        win::MSG& last = at(ms.count - 1);
+        if (last.message == win::WM_MOUSEMOVE && last.hwnd == target) {
+            last = m;
+            return;
+        }
+    }
+    push(m);
+}
+
+win::UINT button_message(int button, bool down) {
+    switch (button) {
+        case backend::BUTTON_LEFT: return down ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
+        case backend::BUTTON_RIGHT: return down ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;
+        default: return down ? win::WM_MBUTTONDOWN : win::WM_MBUTTONUP;
+    }
+}
+
+win::WPARAM button_bit(int button) {
+    switch (button) {
+        case backend::BUTTON_LEFT: return win::MK_LBUTTON;
+        case backend::BUTTON_RIGHT: return win::MK_RBUTTON;
+        default: return win::MK_MBUTTON;
+    }
+}
+
+// The window a pointer event at (sx, sy) over native `under` is for, or null.
+win::HWND pointer_target(backend::NativeWindow* under, int sx, int sy) {
+    if (win::HWND c = win::GetCapture()) return c;
+    win::HWND top = window_of_native(under);
+    if (!top || (top->style & win::WS_DISABLED)) return nullptr;  // behind a modal box
+    return hit_test(top, sx - top->rect.left, sy - top->rect.top);
+}
+
+void on_button(const backend::Event& e) {
+    if (e.down) {
+        ms.buttons |= button_bit(e.button);
+    } else {
+        ms.buttons &= ~button_bit(e.button);
+    }
+    win::HWND target = nullptr;
+    if (win::HWND c = win::GetCapture()) {
+        target = c;
+    } else {
+        win::HWND top = window_of_native(e.window);
+        if (!top) return;
+        if (top->style & win::WS_DISABLED) {
+            // A window behind a modal box: the press brings the box forward instead.
+            if (e.down) {
+                if (win::HWND popup = enabled_popup_of(top)) activate(popup, win::WA_ACTIVE);
+            }
+            return;
+        }
+        target = hit_test(top, e.x - top->rect.left, e.y - top->rect.top);
+        if (!target) return;  // outside the outline: not ours
+        if (e.down && top != win::GetActiveWindow() && !(top->ex_style & win::WS_EX_NOACTIVATE)) {
+            activate(top, win::WA_CLICKACTIVE);
+        }
+    }
+    post_mouse(target, button_message(e.button, e.down), e.x, e.y);
+}
+
+void on_key(const backend::Event& e) {
+    key_event(e.key, e.down, e.repeat);
+    if (!win::GetActiveWindow()) return;  // keys reach windows only while the program is active
+    win::LPARAM flags = 1;
+    if (e.repeat || !e.down) flags |= win::LPARAM(1) << 30;
+    if (!e.down) flags |= win::LPARAM(win::DWORD(1u << 31));
+    if (ms.filter && ms.filter(win::WPARAM(e.key), flags)) return;
+    win::HWND target = win::GetFocus() ? win::GetFocus() : win::GetActiveWindow();
+    push(make(target, e.down ? win::WM_KEYDOWN : win::WM_KEYUP, win::WPARAM(e.key), flags));
+}
+
+void on_close(const backend::Event& e) {
+    if (e.window) {
+        win::HWND top = window_of_native(e.window);
+        if (top && !(top->style & win::WS_DISABLED)) push(make(top, win::WM_CLOSE, 0, 0));
+        return;
+    }
+    for (win::HWND t : all_top_levels()) {
+        if (!t->owner && (t->style & win::WS_VISIBLE)) push(make(t, win::WM_CLOSE, 0, 0));
+    }
+}
+
+void translate(const backend::Event& e) {
+    switch (e.kind) {
+        case backend::EVENT_KEY:
+            on_key(e);
+            break;
+        case backend::EVENT_MOUSE_MOVE: {
+            win::HWND target = pointer_target(e.window, e.x, e.y);
+            if (target) post_mouse(target, win::WM_MOUSEMOVE, e.x, e.y);
+            break;
+        }
+        case backend::EVENT_MOUSE_BUTTON:
+            on_button(e);
+            break;
+        case backend::EVENT_FOCUS:
+            // Applied once the batch is taken: a focus moving between two of our windows
+            // arrives as a loss and a gain, and must not deactivate the program between them.
+            ms.focus_changed = true;
+            ms.focus_native = e.window;
+            break;
+        case backend::EVENT_CLOSE:
+            on_close(e);
+            break;
+        case backend::EVENT_MOVED:
+            desktop_moved(window_of_native(e.window), e.x, e.y);
+            break;
+        case backend::EVENT_SIZED:
+            desktop_sized(window_of_native(e.window), e.width, e.height);
+            break;
+        case backend::EVENT_NONE:
+            break;
+    }
+}
+
+void apply_focus() {
+    if (!ms.focus_changed) return;
+    ms.focus_changed = false;
+    win::HWND top = window_of_native(ms.focus_native);
+    if (!top) {
+        deactivate_program();
+        return;
+    }
+    if (top->style & win::WS_DISABLED) {
+        win::HWND popup = enabled_popup_of(top);
+        if (popup) activate(popup, win::WA_ACTIVE);
+        return;
+    }
+    if (top->ex_style & win::WS_EX_NOACTIVATE) return;
+    activate(top, win::WA_ACTIVE);
+}
+
+// Takes everything the backend has; `first` is an event already taken.
+void take_events(const backend::Event* first) {
+    if (first) translate(*first);
+    backend::Event e;
+    while (backend::next_event(&e, 0)) translate(e);
+    apply_focus();
+}
+
+void pump() {
+    sync_natives();
+    take_events(nullptr);
+    sync_natives();  // focus requests made by the activation just now
+}
+
+// Waits up to `timeout_ms` (negative: without limit) for one event and takes the rest.
+void wait_events(int timeout_ms) {
+    sync_natives();
+    backend::Event e;
+    if (backend::next_event(&e, timeout_ms)) {
+        take_events(&e);
+    } else {
+        take_events(nullptr);
+    }
+}
+
+bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT last,
+                  bool remove) {
+    for (int i = 0; i < ms.count; ++i) {
+        if (!matches(at(i), filter, first, last)) continue;
+        *out = at(i);
+        if (remove) remove_at(i);
+        return true;
+    }
+    if (win::HWND w = find_paint(filter, first, last)) {
+        *out = make(w, win::WM_PAINT, 0, 0);
+        return true;  // stays until the window is validated
+    }
+    return false;
+}
+
+}  // namespace
+
+bool post(win::HWND w, win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
+    return push(make(w, message, wparam, lparam));
+}
+
+void purge_messages(win::HWND w) {
+    for (int i = 0; i < ms.count;) {
+        if (at(i).hwnd == w) {
+            remove_at(i);
+        } else {
+            ++i;
+        }
+    }
+    if (ms.focus_request == w) ms.focus_request = nullptr;
+}
+
+void invalidate(win::HWND w, const win::RECT* rect, bool erase) {
+    if (!window_valid(w)) return;
+    win::RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    win::RECT r = client;
+    if (rect) {
+        r.left = std::max(rect->left, client.left);
+        r.top = std::max(rect->top, client.top);
+        r.right = std::min(rect->right, client.right);
+        r.bottom = std::min(rect->bottom, client.bottom);
+    }
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (w->update) {
+        w->update_rect.left = std::min(w->update_rect.left, r.left);
+        w->update_rect.top = std::min(w->update_rect.top, r.top);
+        w->update_rect.right = std::max(w->update_rect.right, r.right);
+        w->update_rect.bottom = std::max(w->update_rect.bottom, r.bottom);
+    } else {
+        w->update = true;
+        w->update_rect = r;
+    }
+    if (erase) w->erase = true;
+    // Without WS_CLIPCHILDREN the parent paints over its children: they are redrawn too.
+    if (w->style & win::WS_CLIPCHILDREN) return;
+    for (win::HWND c : w->children) {
+        if (!(c->style & win::WS_VISIBLE)) continue;
+        win::RECT cr{r.left - c->rect.left, r.top - c->rect.top, r.right - c->rect.left,
+                     r.bottom - c->rect.top};
+        invalidate(c, &cr, erase);
+    }
+}
+
+void validate(win::HWND w) {
+    w->update = false;
+    w->erase = false;
+    w->update_rect = {0, 0, 0, 0};
+}
+
+void request_focus(win::HWND top) { ms.focus_request = top; }
+
+void reset_messages() {
+    ms.head = ms.count = 0;
+    ms.focus_request = nullptr;
+    ms.focus_changed = false;
+    ms.focus_native = nullptr;
+    ms.buttons = 0;
+}
+
+void set_key_filter(KeyFilter filter) { ms.filter = filter; }
+KeyFilter key_filter() { return ms.filter; }
+
+}  // namespace platform
+
+namespace win {
+
+LRESULT SendMessageA(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!platform::window_valid(w)) return 0;
+    return w->proc(w, message, wparam, lparam);
+}
+
+BOOL PostMessageA(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (w && !platform::window_valid(w)) return FALSE;
+    if (message == WM_QUIT) return FALSE;  // PostQuitMessage is the way to quit
+    return platform::post(w, message, wparam, lparam) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int exit_code) {
+    for (int i = 0; i < platform::ms.count; ++i) {
+        if (platform::at(i).message == WM_QUIT) {
+            platform::at(i).wParam = WPARAM(exit_code);
+            return;
+        }
+    }
+    platform::push(platform::make(nullptr, WM_QUIT, WPARAM(exit_code), 0));
+}
+
+BOOL PeekMessageA(MSG* msg, HWND w, UINT first, UINT last, UINT remove) {
+    if (!msg || (w && !platform::window_valid(w))) return FALSE;
+    platform::pump();
+    return platform::take_message(msg, w, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND w, UINT first, UINT last) {
+    if (!msg || (w && !platform::window_valid(w))) return -1;
+    platform::pump();
+    for (;;) {
+        if (platform::take_message(msg, w, first, last, true)) {
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        }
+        platform::wait_events(-1);
+    }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    return msg && msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP ? TRUE : FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg || !platform::window_valid(msg->hwnd)) return 0;
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all,
+                                DWORD milliseconds, DWORD wake_mask) {
+    (void)wait_all;
+    (void)wake_mask;
+    if (count != 0 || handles) return WAIT_FAILED;  // only the message queue can be waited on
+    const uint64_t start = backend::ticks_ms();
+    platform::pump();
+    for (;;) {
+        if (platform::anything_waiting()) return WAIT_OBJECT_0;
+        int remaining = -1;
+        if (milliseconds != INFINITE) {
+            uint64_t elapsed = backend::ticks_ms() - start;
+            if (elapsed >= milliseconds) return WAIT_TIMEOUT;
+            remaining = int(std::min<uint64_t>(milliseconds - elapsed, 0x7FFFFFFF));
+        }
+        platform::wait_events(remaining);
+    }
+}
+
+BOOL InvalidateRect(HWND w, const RECT* rect, BOOL erase) {
+    if (!w) {
+        for (HWND t : platform::all_top_levels()) platform::invalidate(t, nullptr, erase != FALSE);
+        return TRUE;
+    }
+    if (!platform::window_valid(w)) return FALSE;
+    platform::invalidate(w, rect, erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND w, const RECT* rect) {
+    (void)rect;
+    if (!platform::window_valid(w)) return FALSE;
+    platform::validate(w);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND w, RECT* rect, BOOL erase) {
+    if (!platform::window_valid(w)) return FALSE;
+    if (rect) *rect = w->update ? w->update_rect : RECT{0, 0, 0, 0};
+    if (w->update && erase && w->erase) {
+        w->erase = false;
+        SendMessageA(w, WM_ERASEBKGND, WPARAM(GetDC(w)), 0);
+    }
+    return w->update ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND w) {
+    if (!platform::window_valid(w)) return FALSE;
+    if (w->update && platform::window_visible(w)) SendMessageA(w, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND w, PAINTSTRUCT* paint) {
+    if (!platform::window_valid(w) || !paint) return nullptr;
+    HDC dc = GetDC(w);
+    paint->hdc = dc;
+    paint->rcPaint = w->update ? w->update_rect : RECT{0, 0, 0, 0};
+    const bool erase = w->erase;
+    platform::validate(w);
+    dc->painting = true;
+    dc->paint_rect = paint->rcPaint;
+    paint->fErase = erase ? (SendMessageA(w, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE)
+                          : FALSE;
+    return dc;
+}
+
+BOOL EndPaint(HWND w, const PAINTSTRUCT* paint) {
+    if (!platform::window_valid(w) || !paint || !w->dc || paint->hdc != w->dc) return FALSE;
+    w->dc->painting = false;
+    return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,45 @@
+// The shell: opening web addresses, and the dropped-files switch.
+#include <strings.h>
+
+#include "platform/window_internal.h"
+#include "platform/win_shell.h"
+
+namespace win {
+
+namespace {
+constexpr intptr_t SHELL_OPENED = 42;        // any value above 32 means success
+constexpr intptr_t SE_ERR_ACCESSDENIED = 5;  // refused: not a web address, or another verb
+constexpr intptr_t SE_ERR_NOASSOC = 31;      // no handler could be started
+
+bool web_address(const char* s) {
+    return strncasecmp(s, "http://", 7) == 0 || strncasecmp(s, "https://", 8) == 0;
+}
+}  // namespace
+
+// Only web addresses are opened, with the verb "open" (or none): a file name or any other
+// scheme could start a program. The address goes to the backend as one argument, no shell.
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, int show) {
+    (void)owner;
+    (void)directory;
+    (void)show;
+    auto result = [](intptr_t v) { return reinterpret_cast<HINSTANCE>(v); };
+    if (!file || (verb && strcasecmp(verb, "open") != 0) || (parameters && *parameters) ||
+        !web_address(file)) {
+        return result(SE_ERR_ACCESSDENIED);
+    }
+    return result(backend::open_address(file) ? SHELL_OPENED : SE_ERR_NOASSOC);
+}
+
+// Files are never dropped on our windows; the switch is only remembered.
+void DragAcceptFiles(HWND window, BOOL accept) {
+    if (!platform::window_valid(window)) return;
+    window->accept_files = accept != FALSE;
+    if (accept) {
+        window->ex_style |= WS_EX_ACCEPTFILES;
+    } else {
+        window->ex_style &= ~WS_EX_ACCEPTFILES;
+    }
+}
+
+}  // namespace win

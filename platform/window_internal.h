@@ -1,0 +1,188 @@
+// The window layer's own records and the seams between its files.
+//
+// Callers: the layer's sources in platform/ (windows, messages, GDI, regions, dialogs, menus)
+// and the backends' test controls. Never the program: it sees only the handles of
+// win_types.h. Everything runs on the program's one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/win_gdi.h"
+#include "platform/win_resource.h"
+#include "platform/win_user.h"
+
+namespace win {
+
+enum GdiKind : int { GDI_BITMAP = 1, GDI_REGION = 2 };
+
+// A region: rows of pixel spans, in the coordinates of whoever holds it.
+struct RegionRec {
+    GdiKind kind = GDI_REGION;
+    int top = 0;                   // first row
+    int rows = 0;                  // row count; 0: the empty region
+    RECT bounds{0, 0, 0, 0};       // smallest rectangle holding every span
+    bool is_rect = false;          // the region is exactly `bounds`
+    bool owned_by_window = false;  // given to a window by SetWindowRgn: not the program's
+    std::vector<int32_t> row_first;  // rows + 1 indices into `spans` (pairs)
+    std::vector<int32_t> spans;      // x0, x1 pairs, x1 one past the last pixel
+};
+
+// A bitmap: 32-bit pixels (compatible bitmaps) or 8-bit indices with a palette (DIB sections).
+struct BitmapRec {
+    GdiKind kind = GDI_BITMAP;
+    int width = 0, height = 0;       // pixels
+    int bits = 32;                   // 32 or 8 bits per pixel
+    std::vector<uint32_t> pixels;    // 32-bit: 0xFFRRGGBB, rows from the top
+    std::vector<uint8_t> indices;    // 8-bit: the DIB section's memory, as the program sees it
+    int stride = 0;                  // 8-bit: bytes per row (a multiple of 4)
+    bool bottom_up = true;           // 8-bit: first stored row is the bottom one
+    uint32_t palette[256] = {};      // 8-bit: index to 0xFFRRGGBB
+    DcRec* selected_in = nullptr;    // the memory DC holding it, if any
+    bool stock = false;              // the 1 x 1 bitmap a new memory DC starts with
+};
+
+struct DcRec {
+    HWND window = nullptr;          // a window's DC, or null for a memory DC
+    BitmapRec* bitmap = nullptr;    // memory DC: the selected bitmap
+    RegionRec clip;                 // the selected clip region (a copy), when `clipped`
+    bool clipped = false;
+    int bk_mode = OPAQUE;
+    bool painting = false;          // between BeginPaint and EndPaint: `paint_rect` clips
+    RECT paint_rect{0, 0, 0, 0};    // client coordinates
+};
+
+struct IconRec {
+    const IconImage* image;         // null for the stock application icon
+};
+
+struct CursorRec {
+    int shape;                      // 0: the arrow
+};
+
+struct ClassRec {
+    std::string name;               // compared without regard to case
+    UINT style;                     // CS_ bits
+    WNDPROC proc;
+    HICON icon, small_icon;
+    HCURSOR cursor;
+    HBRUSH background;
+};
+
+struct WindowRec {
+    uint64_t serial = 0;            // creation number, to tell a reused address apart
+    ClassRec* cls = nullptr;
+    WNDPROC proc = nullptr;
+    std::string text;               // code page 932
+    LONG style = 0, ex_style = 0;   // WS_ and WS_EX_ bits
+    LONG id = 0;                    // child id (the menu argument of a child)
+    LONG user_data = 0;             // GWL_USERDATA
+    HWND parent = nullptr;          // child windows only
+    HWND owner = nullptr;           // top-level windows only
+    std::vector<HWND> children;     // front (top of the Z order) first
+    RECT rect{0, 0, 0, 0};          // in the parent's client coordinates; top-level: screen
+    RegionRec* region = nullptr;    // window coordinates; null: the whole rectangle
+    bool update = false;            // has a pending update region
+    RECT update_rect{0, 0, 0, 0};   // its bounds, client coordinates
+    bool erase = false;             // the update asks for the background to be erased
+    DcRec* dc = nullptr;            // own DC (CS_OWNDC) or the window's cached one
+    bool destroying = false;
+    bool accept_files = false;
+    // Top-level windows only:
+    std::vector<uint32_t> surface;  // 0xFFRRGGBB, rows from the top
+    int surface_w = 0, surface_h = 0;  // its size, pixels: the size of `rect`
+    bool surface_dirty = false;     // drawn since the last present
+    backend::NativeWindow* native = nullptr;
+    bool native_failed = false;     // the backend refused to make one
+    bool native_shown = false;
+};
+
+}  // namespace win
+
+namespace platform {
+
+// ---- Windows (window.cpp) ------------------------------------------------------------------
+bool window_valid(win::HWND window);             // a live window
+win::HWND top_level_of(win::HWND window);        // itself for a top-level window
+bool window_visible(win::HWND window);           // it and all its parents have WS_VISIBLE
+const std::vector<win::HWND>& all_top_levels();  // creation order
+win::HWND window_of_native(backend::NativeWindow* native);
+// Offset of the window's client origin in its top-level window's surface.
+void offset_in_top_level(win::HWND window, int* x, int* y);
+// The deepest visible, enabled window under `x`, `y` (`top`'s window coordinates), through
+// regions and children; null outside `top`'s outline.
+win::HWND hit_test(win::HWND top, int x, int y);
+// Makes `top` the active window (`how`: WA_ACTIVE or WA_CLICKACTIVE), with WM_ACTIVATEAPP
+// when the program had no active window.
+void activate(win::HWND top, win::WORD how);
+void deactivate_program();
+win::HWND enabled_popup_of(win::HWND owner);  // its last shown, enabled owned window
+void resize_surface(win::HWND top);            // after the size of a top-level window changed
+void shape_native(win::HWND top);              // gives the backend the window's outline
+void desktop_moved(win::HWND top, int x, int y);  // the desktop moved the native window
+void desktop_sized(win::HWND top, int width, int height);
+void destroy_all_windows();
+void unregister_all_classes();
+
+// ---- Messages (message.cpp) ----------------------------------------------------------------
+bool post(win::HWND window, win::UINT message, win::WPARAM wparam, win::LPARAM lparam);
+void purge_messages(win::HWND window);  // drops what is queued for a window being destroyed
+void invalidate(win::HWND window, const win::RECT* rect, bool erase);  // rect: client coords
+void validate(win::HWND window);
+void request_focus(win::HWND top);  // asks the backend for the focus at the next turn
+void reset_messages();
+
+// ---- GDI (gdi.cpp) -------------------------------------------------------------------------
+// Where a DC draws: 32-bit pixels, the offset of logical (0, 0) in them, and the clip.
+struct DrawTarget {
+    uint32_t* pixels;              // 0xFFRRGGBB
+    int stride;                    // pixels per row
+    int origin_x, origin_y;        // where logical (0, 0) lies in `pixels`
+    win::RECT clip;                // in `pixels` coordinates; empty: nothing draws
+    const win::RegionRec* region;  // further clip in logical coordinates, or null
+    win::HWND top_level;           // surface owner to mark as drawn, or null
+};
+// False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap).
+bool draw_target(win::HDC dc, DrawTarget* out);
+void mark_drawn(const DrawTarget& target);
+void gdi_register(void* object);     // a new bitmap or region
+bool gdi_live(const void* object);   // a bitmap or region not yet deleted
+void gdi_unregister(const void* object);
+win::DcRec* window_dc(win::HWND window);  // creates the window's DC on first use
+void free_window_dc(win::HWND window);
+void reset_gdi();
+
+// ---- Regions (region.cpp) ------------------------------------------------------------------
+bool region_contains(const win::RegionRec& region, int x, int y);
+// Calls fn(x0, x1) for the spans of row `y` that meet [left, right).
+template <class F>
+void region_row_spans(const win::RegionRec& region, int y, int left, int right, F fn) {
+    int r = y - region.top;
+    if (r < 0 || r >= region.rows) return;
+    for (int i = region.row_first[r]; i < region.row_first[r + 1]; ++i) {
+        int a = region.spans[2 * i], b = region.spans[2 * i + 1];
+        if (a < left) a = left;
+        if (b > right) b = right;
+        if (a < b) fn(a, b);
+    }
+}
+// A byte per pixel of a width x height window, nonzero inside the region.
+void region_mask(const win::RegionRec& region, int width, int height,
+                 std::vector<uint8_t>* mask);
+
+// ---- Keyboard hooks ------------------------------------------------------------------------
+// Sees every key event of the program before any window does; returns true to swallow it.
+// `key_flags` is the lParam a WM_KEYDOWN / WM_KEYUP for the event carries.
+using KeyFilter = bool (*)(win::WPARAM virtual_key, win::LPARAM key_flags);
+void set_key_filter(KeyFilter filter);  // null: none
+KeyFilter key_filter();
+
+// ---- Text ----------------------------------------------------------------------------------
+std::string utf8_from_cp932(const char* text);  // unconvertible bytes become '?'
+
+// Everything back to the start: no windows, no classes, empty queue (for tests).
+void reset_window_system();
+
+}  // namespace platform
