@@ -174,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ClearPoints,
                                            PointsCase{9, 4500}, PointsCase{10, 6000},
                                            PointsCase{11, 7700}, PointsCase{12, 9600},
                                            PointsCase{50, 230000}),
-                         [](const auto& info) { return "n" + std::to_string(info.param.linked); });
+                         [](const auto& info) {
+                             std::string name = "n";
+                             name += std::to_string(info.param.linked);
+                             return name;
+                         });
 
 }  // namespace
