@@ -1,0 +1,348 @@
+// The SDL backend's events, pointer and capture.
+//
+// Keys, focus, close requests, moves and exposures come from SDL's events. On X11 the pointer
+// comes from the X events themselves (SDL_SYSWMEVENT): they carry the pointer's screen
+// position, which SDL's events do not, and SDL's global mouse state goes stale during a drag.
+// The window under the pointer is found here from our windows' places and outlines, so that a
+// press outside an outline, or outside every window during a capture, names no window. The
+// capture is an X pointer grab of our own; SDL grants its capture only to the window with the
+// keyboard focus, which a popup menu never has. Elsewhere (not X11) SDL's mouse events and
+// SDL_CaptureMouse serve.
+//
+// Waiting uses SDL_WaitEventTimeout and takes the event it returns (SDL 2.26: a following
+// SDL_PollEvent may wrongly report none).
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace sdl_backend {
+namespace {
+
+backend::NativeWindow* capture_wanted = nullptr;  // what the layer asked for
+backend::NativeWindow* capture_held = nullptr;    // what the X server granted
+backend::NativeWindow* focused = nullptr;         // ours with SDL's keyboard focus
+int cursor_x = 0, cursor_y = 0;                   // last pointer position we saw, screen px
+
+// Left and right Shift, Ctrl and Alt are one code each: held sides per code.
+constexpr int SIDE_LEFT = 1, SIDE_RIGHT = 2;
+int shift_sides = 0, control_sides = 0, alt_sides = 0;
+
+bool on_x11() { return x_display() != nullptr; }
+
+Display* xd() { return x_display(); }
+
+bool grab(backend::NativeWindow* w) {
+    if (!w->shown || w->xwindow == 0) return false;
+    const int result = XGrabPointer(
+        xd(), Window(w->xwindow), False,
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+            LeaveWindowMask,
+        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    return result == GrabSuccess;
+}
+
+void ungrab() {
+    XUngrabPointer(xd(), CurrentTime);
+    XFlush(xd());
+}
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+int* sides_of(int vk) {
+    switch (vk) {
+        case 16: return &shift_sides;
+        case 17: return &control_sides;
+        case 18: return &alt_sides;
+        default: return nullptr;
+    }
+}
+
+int side_of(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_RALT:
+            return SIDE_RIGHT;
+        default:
+            return SIDE_LEFT;
+    }
+}
+
+bool key_event(const SDL_KeyboardEvent& key, backend::Event* out) {
+    const int vk = sdl_backend::virtual_key(key.keysym.scancode, key.keysym.sym);
+    if (vk == 0) return false;
+    const bool down = key.type == SDL_KEYDOWN;
+    bool repeat = key.repeat != 0;
+    if (int* sides = sides_of(vk)) {
+        const int side = side_of(key.keysym.scancode);
+        const int before = *sides;
+        *sides = down ? (before | side) : (before & ~side);
+        if (!down && *sides != 0) return false;   // the other side still holds it
+        if (down && before != 0) repeat = true;    // the code was already down
+    }
+    *out = backend::Event{};
+    out->kind = backend::EVENT_KEY;
+    out->key = vk;
+    out->down = down;
+    out->repeat = repeat;
+    return true;
+}
+
+// ---- Pointer from X events -----------------------------------------------------------------
+
+void pointer_event(backend::EventKind kind, int x, int y, backend::Event* out) {
+    cursor_x = x;
+    cursor_y = y;
+    *out = backend::Event{};
+    out->kind = kind;
+    out->window = window_at(x, y);
+    out->x = x;
+    out->y = y;
+}
+
+// True when a later pointer move of ours already waits in SDL's queue with nothing but
+// SDL's own echoes between: this move is stale and may be skipped, as a desktop coalesces
+// pointer moves. Keeps a fast drag from falling behind.
+bool later_move_waits() {
+    SDL_Event ahead[16];
+    const int n = SDL_PeepEvents(ahead, 16, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Event& e = ahead[i];
+        if (e.type == SDL_MOUSEMOTION) continue;
+        if (e.type != SDL_SYSWMEVENT || e.syswm.msg == nullptr) return false;
+        const int type = e.syswm.msg->msg.x11.event.type;
+        if (type == MotionNotify) return true;
+        if (type == GenericEvent || type == PropertyNotify) continue;
+        return false;
+    }
+    return false;
+}
+
+bool x_event(const XEvent& x, backend::Event* out) {
+    if (window_by_xid(x.xany.window) == nullptr) return false;
+    switch (x.type) {
+        case MotionNotify:
+            if (later_move_waits()) return false;
+            pointer_event(backend::EVENT_MOUSE_MOVE, x.xmotion.x_root, x.xmotion.y_root, out);
+            return true;
+        case ButtonPress:
+        case ButtonRelease: {
+            int button = 0;
+            switch (x.xbutton.button) {
+                case Button1: button = backend::BUTTON_LEFT; break;
+                case Button2: button = backend::BUTTON_MIDDLE; break;
+                case Button3: button = backend::BUTTON_RIGHT; break;
+                default: return false;  // wheel and extra buttons
+            }
+            pointer_event(backend::EVENT_MOUSE_BUTTON, x.xbutton.x_root, x.xbutton.y_root, out);
+            out->button = button;
+            out->down = x.type == ButtonPress;
+            return true;
+        }
+        case EnterNotify:
+        case LeaveNotify:
+            // Crossings made by grabs are no pointer movement.
+            if (x.xcrossing.mode != NotifyNormal) return false;
+            pointer_event(backend::EVENT_MOUSE_MOVE, x.xcrossing.x_root, x.xcrossing.y_root, out);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- Pointer from SDL events (not X11) -----------------------------------------------------
+
+bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
+    const uint32_t id = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
+    backend::NativeWindow* w = window_by_id(id);
+    if (w == nullptr) return false;
+    if (e.type == SDL_MOUSEMOTION) {
+        pointer_event(backend::EVENT_MOUSE_MOVE, w->x + e.motion.x, w->y + e.motion.y, out);
+        return true;
+    }
+    int button = 0;
+    switch (e.button.button) {
+        case SDL_BUTTON_LEFT: button = backend::BUTTON_LEFT; break;
+        case SDL_BUTTON_MIDDLE: button = backend::BUTTON_MIDDLE; break;
+        case SDL_BUTTON_RIGHT: button = backend::BUTTON_RIGHT; break;
+        default: return false;
+    }
+    pointer_event(backend::EVENT_MOUSE_BUTTON, w->x + e.button.x, w->y + e.button.y, out);
+    out->button = button;
+    out->down = e.type == SDL_MOUSEBUTTONDOWN;
+    return true;
+}
+
+// ---- Window events -------------------------------------------------------------------------
+
+bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
+    backend::NativeWindow* w = window_by_id(we.windowID);
+    if (we.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Also for a window already destroyed: the program may have no focus left.
+        if (focused == w) focused = nullptr;
+        // Focus moving between two of our windows comes as lost, then gained: report
+        // only the gain, so the program is not deactivated for an instant.
+        SDL_PumpEvents();
+        if (SDL_GetKeyboardFocus() != nullptr) return false;
+        *out = backend::Event{};
+        out->kind = backend::EVENT_FOCUS;
+        return true;
+    }
+    if (w == nullptr) return false;
+    *out = backend::Event{};
+    out->window = w;
+    switch (we.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out->kind = backend::EVENT_CLOSE;
+            return true;
+        case SDL_WINDOWEVENT_MOVED:
+            w->x = we.data1;
+            w->y = we.data2;
+            if (echo_of_move(w, we.data1, we.data2)) return false;
+            out->kind = backend::EVENT_MOVED;
+            out->x = we.data1;
+            out->y = we.data2;
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (we.data1 == w->width && we.data2 == w->height) return false;
+            if (echo_of_size(w, we.data1, we.data2)) return false;
+            w->width = we.data1;
+            w->height = we.data2;
+            w->mask.clear();  // the layer shapes it again for the new size
+            w->shaped = false;
+            out->kind = backend::EVENT_SIZED;
+            out->width = we.data1;
+            out->height = we.data2;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            repaint(w);
+            return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (w->no_activate) return false;
+            focused = w;
+            if (capture_wanted == w && !on_x11()) SDL_CaptureMouse(SDL_TRUE);
+            out->kind = backend::EVENT_FOCUS;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool translate(const SDL_Event& e, backend::Event* out) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return key_event(e.key, out);
+        case SDL_WINDOWEVENT:
+            return window_event(e.window, out);
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+            return x_event(e.syswm.msg->msg.x11.event, out);
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (on_x11()) return false;  // the X events said it already
+            return sdl_pointer_event(e, out);
+        case SDL_QUIT:
+            *out = backend::Event{};
+            out->kind = backend::EVENT_CLOSE;  // the desktop (or a signal) asks us to end
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+backend::NativeWindow* capture_window() { return capture_held; }
+
+void capture_window_gone(backend::NativeWindow* w) {
+    if (capture_wanted == w) capture_wanted = nullptr;
+    if (capture_held == w) {
+        capture_held = nullptr;
+        if (on_x11()) ungrab();
+        else SDL_CaptureMouse(SDL_FALSE);
+    }
+}
+
+void capture_retry() {
+    if (capture_wanted == nullptr || capture_held == capture_wanted || !on_x11()) return;
+    if (grab(capture_wanted)) capture_held = capture_wanted;
+}
+
+void focus_window_gone(backend::NativeWindow* w) {
+    if (focused != w) return;
+    focused = nullptr;
+    // Hand the focus straight to the owner, so that the desktop does not leave it nowhere
+    // (and the program deactivated) in between.
+    if (w->owner != nullptr && w->owner->shown) SDL_SetWindowInputFocus(w->owner->sdl);
+}
+
+}  // namespace sdl_backend
+
+namespace backend {
+
+bool next_event(Event* out, int timeout_ms) {
+    if (!sdl_backend::video_running()) sdl_backend::video_start();
+    sdl_backend::capture_retry();
+    const uint64_t deadline = SDL_GetTicks64() + uint64_t(timeout_ms > 0 ? timeout_ms : 0);
+    for (;;) {
+        SDL_Event e;
+        int got;
+        if (timeout_ms < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            const uint64_t now = SDL_GetTicks64();
+            got = now < deadline ? SDL_WaitEventTimeout(&e, int(deadline - now))
+                                 : SDL_PollEvent(&e);
+        }
+        if (!got) return false;
+        if (sdl_backend::translate(e, out)) return true;
+    }
+}
+
+void cursor_position(int* x, int* y) {
+    sdl_backend::video_start();
+    if (Display* display = sdl_backend::x_display()) {
+        // The server's own answer: exact during a drag too.
+        Window root, child;
+        int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+        unsigned int buttons = 0;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y,
+                          &win_x, &win_y, &buttons)) {
+            sdl_backend::cursor_x = root_x;
+            sdl_backend::cursor_y = root_y;
+        }
+    } else if (sdl_backend::video_running() && SDL_GetMouseState(nullptr, nullptr) == 0) {
+        // SDL's global state goes stale while a button is held: then the last event's
+        // position stands.
+        SDL_GetGlobalMouseState(&sdl_backend::cursor_x, &sdl_backend::cursor_y);
+    }
+    if (x) *x = sdl_backend::cursor_x;
+    if (y) *y = sdl_backend::cursor_y;
+}
+
+void cursor_visible(bool visible) {
+    if (!sdl_backend::video_start()) return;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void capture_mouse(NativeWindow* window) {
+    using namespace sdl_backend;
+    if (window == capture_wanted && (window == nullptr || capture_held == window)) return;
+    if (capture_held != nullptr && capture_held != window) {
+        NativeWindow* old = capture_held;
+        capture_held = nullptr;
+        if (on_x11()) ungrab();
+        else if (old != nullptr) SDL_CaptureMouse(SDL_FALSE);
+    }
+    capture_wanted = window;
+    if (window == nullptr) return;
+    if (on_x11()) {
+        if (grab(window)) capture_held = window;  // else: again when shown or at the next wait
+    } else if (SDL_GetKeyboardFocus() == window->sdl) {
+        if (SDL_CaptureMouse(SDL_TRUE) == 0) capture_held = window;
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,308 @@
+// The SDL backend's native windows: creation, placement, outline, icon and presenting.
+//
+// Each top-level window of the layer is one SDL window drawn through its window surface. The
+// framebuffer acceleration hint is "0" before the first SDL_GetWindowSurface: otherwise SDL
+// recreates the X window to draw through a GL texture, which loses the outline and costs a
+// core. A window without caption is borderless and, on X11, clipped to its outline with the
+// SHAPE extension; elsewhere it stays a borderless rectangle.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/sdl_internal.h"
+
+namespace sdl_backend {
+namespace {
+
+constexpr uint64_t ECHO_MS = 1000;  // how long our own move or size may come back to us
+
+enum class Video { unstarted, running, failed };
+Video video = Video::unstarted;
+Display* display = nullptr;      // SDL's X connection, once a window told us
+bool display_known = false;      // `display` was looked up
+bool has_shape = false;          // the X server offers SHAPE
+uint64_t raise_serial = 0;       // last stacking number handed out
+
+std::vector<backend::NativeWindow*>& all() {
+    static std::vector<backend::NativeWindow*> list;
+    return list;
+}
+
+// Finds SDL's X connection and the window's X id through the window manager info.
+void learn_x11(backend::NativeWindow* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w->sdl, &info) || info.subsystem != SDL_SYSWM_X11) {
+        display_known = true;
+        return;
+    }
+    w->xwindow = info.info.x11.window;
+    if (!display_known) {
+        display = info.info.x11.display;
+        has_shape = shape_available(display);
+        display_known = true;
+    }
+}
+
+void remember(backend::NativeWindow::Echo* ring, int* next, int a, int b) {
+    ring[*next] = {a, b, SDL_GetTicks64() + ECHO_MS};
+    *next = (*next + 1) % backend::NativeWindow::ECHOES;
+}
+
+bool in_ring(backend::NativeWindow::Echo* ring, int a, int b) {
+    const uint64_t now = SDL_GetTicks64();
+    for (int i = 0; i < backend::NativeWindow::ECHOES; ++i) {
+        if (ring[i].until > now && ring[i].a == a && ring[i].b == b) {
+            ring[i].until = 0;  // each echo once
+            return true;
+        }
+    }
+    return false;
+}
+
+void apply_shape(backend::NativeWindow* w) {
+    w->shaped = false;
+    if (w->mask.empty() || w->xwindow == 0 || !has_shape) return;
+    w->shaped = shape_set(display, w->xwindow, w->mask.data(), w->width, w->height);
+}
+
+}  // namespace
+
+bool video_start() {
+    if (video == Video::running) return true;
+    if (video == Video::failed) return false;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The layer takes the mouse capture itself; SDL's own grabs on button presses would end
+    // ours on release.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // A close box on the last window is that window's close request, not a second "quit".
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A puzzle left open should not keep the screen saver away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // No joystick subsystem: it turns every wait into 1 ms polling.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        video = Video::failed;
+        SDL_InitSubSystem(SDL_INIT_EVENTS);  // waits still work
+        return false;
+    }
+    video = Video::running;
+    SDL_StopTextInput();  // an input method must not eat keys
+    SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
+    SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);  // files are never dropped on us
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+    SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
+    SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
+    // The X events themselves: the pointer's screen position of every press and move.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
+}
+
+bool video_running() { return video == Video::running; }
+
+_XDisplay* x_display() { return display; }
+bool x_has_shape() { return has_shape; }
+
+const std::vector<backend::NativeWindow*>& windows() { return all(); }
+
+backend::NativeWindow* window_by_id(uint32_t sdl_id) {
+    for (backend::NativeWindow* w : all())
+        if (w->sdl_id == sdl_id) return w;
+    return nullptr;
+}
+
+backend::NativeWindow* window_by_xid(unsigned long xwindow) {
+    if (xwindow == 0) return nullptr;
+    for (backend::NativeWindow* w : all())
+        if (w->xwindow == xwindow) return w;
+    return nullptr;
+}
+
+backend::NativeWindow* window_at(int x, int y) {
+    backend::NativeWindow* best = nullptr;
+    for (backend::NativeWindow* w : all()) {
+        if (!w->shown) continue;
+        const int cx = x - w->x, cy = y - w->y;
+        if (cx < 0 || cy < 0 || cx >= w->width || cy >= w->height) continue;
+        // Where the desktop could not shape it, the window is its whole rectangle.
+        if (w->shaped && !w->mask.empty() && w->mask[size_t(cy) * size_t(w->width) + cx] == 0)
+            continue;
+        if (best == nullptr || (w->topmost && !best->topmost) ||
+            (w->topmost == best->topmost && w->raised > best->raised))
+            best = w;
+    }
+    return best;
+}
+
+uint64_t next_raise() { return ++raise_serial; }
+
+bool echo_of_move(backend::NativeWindow* w, int x, int y) {
+    return in_ring(w->moved, x, y);
+}
+
+bool echo_of_size(backend::NativeWindow* w, int width, int height) {
+    return in_ring(w->sized, width, height);
+}
+
+void repaint(backend::NativeWindow* w) {
+    if (w->shown && w->presented) SDL_UpdateWindowSurface(w->sdl);
+}
+
+}  // namespace sdl_backend
+
+namespace backend {
+
+using sdl_backend::video_start;
+
+NativeWindow* window_create(const NativeWindowDesc& desc) {
+    if (!video_start()) return nullptr;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!desc.caption) flags |= SDL_WINDOW_BORDERLESS;
+    if (desc.popup) flags |= desc.no_activate ? SDL_WINDOW_POPUP_MENU : SDL_WINDOW_UTILITY;
+    if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const int width = std::max(1, desc.width), height = std::max(1, desc.height);
+    SDL_Window* sdl = SDL_CreateWindow(desc.title ? desc.title : "", desc.x, desc.y, width,
+                                       height, flags);
+    if (sdl == nullptr) return nullptr;
+
+    NativeWindow* w = new NativeWindow;
+    w->sdl = sdl;
+    w->sdl_id = SDL_GetWindowID(sdl);
+    w->x = desc.x;
+    w->y = desc.y;
+    w->width = width;
+    w->height = height;
+    w->no_activate = desc.no_activate;
+    w->topmost = desc.topmost;
+    w->owner = desc.owner;
+    w->layer_window = desc.layer_window;
+    sdl_backend::learn_x11(w);
+    if (desc.owner != nullptr) SDL_SetWindowModalFor(sdl, desc.owner->sdl);  // kept above it
+    sdl_backend::all().push_back(w);
+    return w;
+}
+
+void window_destroy(NativeWindow* window) {
+    if (window == nullptr) return;
+    sdl_backend::capture_window_gone(window);
+    sdl_backend::focus_window_gone(window);
+    auto& list = sdl_backend::all();
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    for (NativeWindow* w : list)
+        if (w->owner == window) w->owner = nullptr;
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+void window_show(NativeWindow* window, bool shown) {
+    if (window == nullptr || window->shown == shown) return;
+    if (shown) {
+        SDL_ShowWindow(window->sdl);  // waits until the X server has mapped it
+        window->shown = true;
+        window->raised = sdl_backend::next_raise();
+        // Without a window manager the position given at creation stands; with one, learn
+        // where it was put.
+        SDL_GetWindowPosition(window->sdl, &window->x, &window->y);
+        if (window->presented) SDL_UpdateWindowSurface(window->sdl);
+        sdl_backend::capture_retry();
+    } else {
+        sdl_backend::capture_window_gone(window);
+        sdl_backend::focus_window_gone(window);
+        SDL_HideWindow(window->sdl);
+        window->shown = false;
+    }
+}
+
+void window_move(NativeWindow* window, int x, int y) {
+    if (window == nullptr) return;
+    if (window->x == x && window->y == y) return;  // SDL would wait for a move that never comes
+    sdl_backend::remember(window->moved, &window->moved_next, x, y);
+    window->x = x;
+    window->y = y;
+    SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+void window_resize(NativeWindow* window, int width, int height) {
+    if (window == nullptr) return;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (window->width == width && window->height == height) return;  // keeps the shape
+    sdl_backend::remember(window->sized, &window->sized_next, width, height);
+    window->width = width;
+    window->height = height;
+    // The old outline no longer fits; the layer gives the new one after resizing.
+    window->mask.clear();
+    if (window->shaped) sdl_backend::shape_clear(sdl_backend::x_display(), window->xwindow);
+    window->shaped = false;
+    SDL_SetWindowSize(window->sdl, width, height);
+}
+
+void window_set_topmost(NativeWindow* window, bool topmost) {
+    if (window == nullptr) return;
+    window->topmost = topmost;
+    SDL_SetWindowAlwaysOnTop(window->sdl, topmost ? SDL_TRUE : SDL_FALSE);
+}
+
+void window_set_title(NativeWindow* window, const char* title) {
+    if (window == nullptr) return;
+    SDL_SetWindowTitle(window->sdl, title ? title : "");
+}
+
+void window_set_shape(NativeWindow* window, const uint8_t* mask, int width, int height) {
+    if (window == nullptr) return;
+    if (mask == nullptr || width != window->width || height != window->height) {
+        // The whole rectangle (or an outline for another size, which cannot be right).
+        window->mask.clear();
+        if (window->shaped) sdl_backend::shape_clear(sdl_backend::x_display(), window->xwindow);
+        window->shaped = false;
+        return;
+    }
+    window->mask.assign(mask, mask + size_t(width) * size_t(height));
+    sdl_backend::apply_shape(window);
+}
+
+void window_set_icon(NativeWindow* window, const uint8_t* rgba, int width, int height) {
+    if (window == nullptr || rgba == nullptr || width <= 0 || height <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window->sdl, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
+}
+
+void window_focus(NativeWindow* window) {
+    if (window == nullptr || !window->shown || window->no_activate) return;
+    window->raised = sdl_backend::next_raise();
+    SDL_RaiseWindow(window->sdl);
+    // Without a window manager nobody hands out the focus: take it. The answer comes back
+    // as a focus event.
+    SDL_SetWindowInputFocus(window->sdl);
+}
+
+void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height,
+                    int stride) {
+    if (window == nullptr || pixels == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    if (surface == nullptr) return;
+    const int w = std::min(width, surface->w), h = std::min(height, surface->h);
+    if (w <= 0 || h <= 0) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        // The usual X11 framebuffer: the layer's pixels as they are.
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                        pixels + size_t(y) * size_t(stride), size_t(w) * 4);
+        }
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels, stride * 4, format,
+                          surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    window->presented = true;
+    if (window->shown) SDL_UpdateWindowSurface(window->sdl);
+}
+
+}  // namespace backend
