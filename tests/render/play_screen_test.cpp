@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/swap_arc.h"
+#include "tests/support/message_box_double.h"
 #include "tests/render/screen_fixture.h"
 
 using namespace test_sheet;
@@ -62,7 +63,7 @@ std::vector<FrameCase> frame_cases() {
          },
          {{18, 145, START_BANNER}, {151, 163, START_BANNER}, {152, 150, FIELD_GRID},
           {17, 150, FIELD_GRID}, {71, 191, FIELD_GRID}, {15, 65, FIELD_GRID},
-          {17, 40, DIGIT_0}, {167, 50, BACKDROP}}},
+          {17, 40, DIGIT_0}, {167, 50, LAMP_0}}},  // the lamp is not the banner's business
 
         {"pause_wins_over_start",
          [] { game.game_flags = FLAG_PAUSED | FLAG_BANNER_START; },
@@ -290,6 +291,8 @@ std::vector<FrameCase> frame_cases() {
     return cases;
 }
 
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+
 class Frame : public ScreenFixture, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(Frame, PicturesAtTheirPlaces) {
@@ -503,3 +506,54 @@ TEST_F(PlayScreen, MouseMessagesReachTheGame) {
 }
 
 }  // namespace
+
+// ---- Without the sheet ----------------------------------------------------------------------
+
+class WithoutSheet : public ScreenFixture {
+protected:
+    std::vector<std::string> box_captions;  // captions of the boxes that opened
+
+    void SetUp() override {
+        message_box_double::clear();
+        // A real message box runs its own modal loop: close it as a player would.
+        headless::schedule_in(1, [this] {
+            for (win::HWND w : headless::top_level_windows()) {
+                if (w == window) continue;
+                char caption[64] = {};
+                win::GetWindowTextA(w, caption, sizeof caption);
+                box_captions.push_back(caption);
+                headless::close(w);
+            }
+        });
+        open(/*with_sheet=*/false);
+    }
+};
+
+TEST_F(WithoutSheet, SaysSoOnceAndPaintsABlankScreen) {
+    if (message_box_double::in_use()) {
+        ASSERT_EQ(message_box_double::calls().size(), 1u);
+        const auto& call = message_box_double::calls()[0];
+        EXPECT_EQ(call.text, "couldn't read resource!!");
+        EXPECT_EQ(call.caption, "error");
+        EXPECT_EQ(call.type & 0xF0, win::MB_ICONEXCLAMATION);
+        EXPECT_EQ(call.owner, window);
+    } else {
+        EXPECT_EQ(box_captions, (std::vector<std::string>{"error"}));
+    }
+    EXPECT_EQ(sprites.back_buffer, nullptr);
+    EXPECT_EQ(sprites.field_clip, nullptr);
+    EXPECT_EQ(sprites.backdrop.image, nullptr);
+    EXPECT_EQ(sprites.digits[9].black_backed.image, nullptr);
+
+    // Whatever the game shows, the screen stays one plain colour and the game goes on.
+    game.game_flags = FLAG_BANNER_START | FLAG_POPUP;
+    game.board[0][0].word = 1;
+    game.score = 1234;
+    paint();
+    const uint32_t blank = rgb(0, 0);
+    EXPECT_NE(blank, 0u);
+    for (int y = 0; y < SCREEN_HEIGHT; y += 7)
+        for (int x = 0; x < SCREEN_WIDTH; x += 5) ASSERT_EQ(rgb(x, y), blank) << x << "," << y;
+    EXPECT_EQ(rgb(SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1), blank);
+    EXPECT_EQ(message_box_double::calls().size(), message_box_double::in_use() ? 1u : 0u);
+}

@@ -35,7 +35,16 @@ enum Slot : int {
     LAMP_1,
     MOUSE_POINTER,
     DIGIT_0,  // digits 0..9 follow in order
-    SLOT_COUNT = DIGIT_0 + 10,
+    DIGIT_1,
+    DIGIT_2,
+    DIGIT_3,
+    DIGIT_4,
+    DIGIT_5,
+    DIGIT_6,
+    DIGIT_7,
+    DIGIT_8,
+    DIGIT_9,
+    SLOT_COUNT,
 };
 uint32_t colour(int slot);
 inline uint32_t shape_colour(int shape) { return colour(SHAPE_1 + shape - 1); }

@@ -1,0 +1,105 @@
+// The whole program on the headless desktop: the real entry with the program's resources
+// (only the sprite sheet swapped for the made-up one of tests/render/test_sheet.h, so frames
+// can be read back by colour), scripted input and virtual time, in a fresh working folder.
+//
+// A test schedules what the player and the desktop do (headless::schedule_in) and what it
+// wants to look at, then calls run(); run() returns when the program's entry returns.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "platform/headless/headless.h"
+#include "platform/win.h"
+#include "render/play_screen.h"
+#include "sound/sound.h"
+#include "tests/render/test_sheet.h"
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    std::filesystem::path folder;     // the program's working folder
+    std::filesystem::path old_folder;
+    uint64_t started_ms = 0;          // virtual time at which the entry was called
+    int result = 0;
+
+    void SetUp() override {
+        headless::reset();
+        headless::audio_clear();
+        int count = 0;
+        const win::ResourceEntry* table = test_sheet::table(
+            platform::embedded_resources, platform::embedded_resource_count, &count);
+        platform::set_module_resources(table, count);
+        // Leftovers of a program that ran before in this process.
+        play_sound(SOUND_STOP);
+        app_active = 0;
+        screen_window = nullptr;
+        screen_active = 0;
+        cursor_shown = 1;
+
+        old_folder = std::filesystem::current_path();
+        char name[] = "/tmp/vornik-app-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        std::filesystem::current_path(folder);
+        // Nobody plays for ever: a program still running after ten virtual minutes is stuck.
+        headless::on_stall([] {});
+    }
+
+    void TearDown() override {
+        headless::reset();
+        platform::set_module_resources(nullptr, 0);
+        std::filesystem::current_path(old_folder);
+        std::filesystem::remove_all(folder);
+    }
+
+    // Runs the program's entry until it returns.
+    void run() {
+        started_ms = headless::now_ms();
+        headless::schedule_in(600000, [] {
+            ADD_FAILURE() << "the program was still running after ten minutes";
+            headless::close(nullptr);
+        });
+        result = win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
+    }
+
+    // Schedules `action` at `ms` after the entry is called (run() must follow).
+    static void at(uint64_t ms, std::function<void()> action) {
+        headless::schedule(headless::now_ms() + ms, std::move(action));
+    }
+
+    static win::HWND frame() { return screen_window ? win::GetParent(screen_window) : nullptr; }
+
+    // The picture of the made-up sheet at (x, y) of the play screen's last presented frame.
+    static int slot(int x, int y) {
+        return test_sheet::slot_of(headless::pixel(screen_window, x, y) & 0xFFFFFF);
+    }
+
+    // The score as the play screen shows it, read from its seven digits; -1 if unreadable.
+    static int shown_score() {
+        int value = 0;
+        for (int i = 0; i < 7; ++i) {
+            int s = slot(17 + 20 * i + 3, 44);
+            if (s < test_sheet::DIGIT_0 || s >= test_sheet::DIGIT_0 + 10) return -1;
+            value = value * 10 + (s - test_sheet::DIGIT_0);
+        }
+        return value;
+    }
+
+    std::string settings_text() const {
+        std::ifstream in(folder / "vornik.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool settings_written() const { return std::filesystem::exists(folder / "vornik.ini"); }
+};
