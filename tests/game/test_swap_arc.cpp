@@ -1,0 +1,31 @@
+// The swap arc table and the start-up seed; the millisecond clock under them.
+#include "platform/win_mm.h"
+#include "render/swap_arc.h"
+#include "support.h"
+
+namespace {
+
+TEST(SwapArc, EqualsTheTable) {
+    const SwapArcEntry expected[SWAP_ARC_POINTS] = {
+        {0, -7}, {1, -7},  {2, -7},  {3, -6},  {5, -6},  {6, -5},  {6, -4},  {7, -2}, {7, -1},
+        {8, 0},  {7, 1},   {7, 2},   {6, 3},   {6, 5},   {5, 6},   {4, 6},   {2, 7},  {1, 7},
+        {0, 7},  {-1, 7},  {-2, 7},  {-3, 6},  {-5, 6},  {-6, 5},  {-6, 4},  {-7, 2}, {-7, 1},
+        {-7, 0}, {-7, -1}, {-7, -2}, {-6, -3}, {-6, -5}, {-5, -6}, {-4, -6}, {-2, -7}, {-1, -7},
+    };
+    for (int k = 0; k < SWAP_ARC_POINTS; ++k) {
+        EXPECT_EQ(swap_arc[k].dx, expected[k].dx) << "entry " << k;
+        EXPECT_EQ(swap_arc[k].dy, expected[k].dy) << "entry " << k;
+    }
+}
+
+TEST(Clock, SeedIsTheLow32BitsOfTheMillisecondClock) {
+    const uint64_t target = (uint64_t(1) << 32) + 1234;
+    headless::advance_ms(target - headless::now_ms());
+    EXPECT_EQ(win::timeGetTime(), 1234u);
+    seed_random();
+    EXPECT_EQ(random_seed, 1234u);
+    headless::advance_ms(40);
+    EXPECT_EQ(win::timeGetTime(), 1274u);
+}
+
+}  // namespace
