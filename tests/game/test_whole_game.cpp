@@ -13,6 +13,9 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// The replacements below pair malloc with free themselves; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Counts every allocation of the test program, so that a tick can be checked for none.
 void* operator new(std::size_t size) {
     ++allocations;
