@@ -1,0 +1,97 @@
+// The entry: start-up in its fixed order, the main loop that paces the game, and shut-down.
+#include "app/app.h"
+#include "game/game.h"
+#include "render/play_screen.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+
+namespace {
+
+constexpr int ICON_ID = 134;  // the program's icon resource
+
+bool register_classes() {
+    win::WNDCLASSEXA frame_class = {};
+    frame_class.cbSize = sizeof frame_class;
+    frame_class.style = win::CS_OWNDC;
+    frame_class.lpfnWndProc = frame_window_proc;
+    frame_class.hInstance = app_instance;
+    frame_class.hIcon = win::LoadIconA(app_instance, win::MAKEINTRESOURCEA(ICON_ID));
+    frame_class.hIconSm = frame_class.hIcon;
+    frame_class.hCursor = win::LoadCursorA(nullptr, win::IDC_ARROW);
+    frame_class.lpszClassName = "vornik";
+    if (!win::RegisterClassExA(&frame_class)) return false;
+
+    win::WNDCLASSEXA screen_class = {};
+    screen_class.cbSize = sizeof screen_class;
+    screen_class.style = win::CS_OWNDC;
+    screen_class.lpfnWndProc = play_screen_proc;
+    screen_class.hInstance = app_instance;
+    screen_class.hIcon = win::LoadIconA(nullptr, win::IDI_APPLICATION);
+    screen_class.hIconSm = screen_class.hIcon;
+    screen_class.hCursor = win::LoadCursorA(nullptr, win::IDC_ARROW);
+    screen_class.lpszClassName = "window area";
+    return win::RegisterClassExA(&screen_class) != 0;
+}
+
+// Runs until the frame window is gone; returns the entry's result.
+int run_main_loop(win::HWND frame) {
+    win::DWORD last_step_time = win::timeGetTime();
+    for (;;) {
+        if (game.game_flags & FLAG_QUIT) {
+            // The window's destruction posts a quit with code 0; the loop ends without it.
+            win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
+            return 0;
+        }
+
+        win::MSG msg;
+        if (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
+            if (!win::GetMessageA(&msg, nullptr, 0, 0)) return int(msg.wParam);
+            win::TranslateMessage(&msg);
+            win::DispatchMessageA(&msg);
+            continue;
+        }
+
+        // Nothing waits: sleep until a message comes or the next step is due, instead of
+        // spinning. An inactive program has no step to wait for.
+        if (!app_active) {
+            win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, win::INFINITE,
+                                           win::QS_ALLINPUT);
+            continue;
+        }
+        win::DWORD now = win::timeGetTime();
+        win::DWORD since = now - last_step_time;  // unsigned: right across the clock's wrap
+        if (since < STEP_INTERVAL_MS) {
+            win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, STEP_INTERVAL_MS - since,
+                                           win::QS_ALLINPUT);
+            continue;
+        }
+
+        // A late step is never made up: the spacing counts from when the step really ran.
+        last_step_time = now;
+        play_tick();
+        if (!win::GetUpdateRect(screen_window, nullptr, win::FALSE))
+            win::InvalidateRect(screen_window, nullptr, win::FALSE);
+    }
+}
+
+}  // namespace
+
+int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
+    app_instance = instance;
+    if (!register_classes()) return -1;
+
+    game = GameState{};
+    new_game_reset();
+    load_sounds();
+    load_settings();
+
+    win::HWND frame = win::CreateWindowExA(
+        0, "vornik", "VORNIK", win::WS_VISIBLE, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
+        win::CW_USEDEFAULT, win::CW_USEDEFAULT, nullptr, nullptr, app_instance, nullptr);
+    if (!frame) return -1;
+    win::DragAcceptFiles(frame, win::FALSE);
+
+    int result = run_main_loop(frame);
+    save_settings();
+    return result;
+}
