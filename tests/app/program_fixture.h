@@ -35,10 +35,7 @@ protected:
     void SetUp() override {
         headless::reset();
         headless::audio_clear();
-        int count = 0;
-        const win::ResourceEntry* table = test_sheet::table(
-            platform::embedded_resources, platform::embedded_resource_count, &count);
-        platform::set_module_resources(table, count);
+        use_resources(/*with_skin=*/true);
         // Leftovers of a program that ran before in this process.
         play_sound(SOUND_STOP);
         app_active = 0;
@@ -60,6 +57,21 @@ protected:
         platform::set_module_resources(nullptr, 0);
         std::filesystem::current_path(old_folder);
         std::filesystem::remove_all(folder);
+    }
+
+    // The program's own resources with the made-up sheet; a build without embedded resources
+    // gets a plain skin and short tones in their place.
+    static void use_resources(bool with_skin, const win::ResourceEntry* base = nullptr,
+                              int base_count = 0) {
+        bool embedded = platform::embedded_resource_count > 0;
+        if (!base) {
+            base = platform::embedded_resources;
+            base_count = platform::embedded_resource_count;
+        }
+        int count = 0;
+        const win::ResourceEntry* table =
+            test_sheet::table(base, base_count, &count, false, !embedded, with_skin && !embedded);
+        platform::set_module_resources(table, count);
     }
 
     // Runs the program's entry until it returns.

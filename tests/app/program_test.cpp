@@ -1,5 +1,7 @@
 // The whole program on the headless desktop: pacing of the game step, activation, the frame
 // window's size, shape and drag, a whole game to its end, and the ways out.
+#include <strings.h>
+
 #include <vector>
 
 #include "tests/app/program_fixture.h"
@@ -176,6 +178,8 @@ TEST_F(Frame, DraggingTheSkinMovesTheWindowWithTheGrabPoint) {
     at(70, [&] {
         seen.push_back(window_rect(frame()));
         headless::mouse_move(260, 130);
+    });
+    at(75, [] {
         headless::mouse_up();
         headless::mouse_move(400, 400);  // released: no more moving
     });
@@ -212,6 +216,9 @@ TEST_F(Frame, NoDragFromThePlayScreenOrAfterDeactivation) {
         // A drag from the skin that a deactivation interrupts.
         headless::mouse_move(start.left + 200, start.top + 100);
         headless::mouse_down();
+    });
+    at(65, [] {
+        EXPECT_EQ(win::GetCapture(), frame());
         headless::focus_lost();
     });
     at(70, [&] {
@@ -221,13 +228,15 @@ TEST_F(Frame, NoDragFromThePlayScreenOrAfterDeactivation) {
     at(80, [&] {
         seen.push_back(window_rect(frame()));
         headless::mouse_up();
+    });
+    at(85, [&] {
         // A press outside the outline reaches nothing of ours.
         headless::mouse_move(start.left + 2, start.top + 2);
         headless::mouse_down();
-        headless::mouse_move(start.left + 40, start.top + 40);
-        headless::mouse_up();
     });
+    at(88, [&] { headless::mouse_move(start.left + 40, start.top + 40); });
     at(90, [&] {
+        headless::mouse_up();
         seen.push_back(window_rect(frame()));
         headless::close(frame());
     });
@@ -306,15 +315,12 @@ TEST_F(Entry, AClassThatCannotBeRegisteredEndsAtOnce) {
 }
 
 TEST_F(Entry, AMissingSkinMeansNoWindow) {
-    int count = 0;
     const win::ResourceEntry* base = platform::embedded_resources;
     std::vector<win::ResourceEntry> without_skin;
     for (int i = 0; i < platform::embedded_resource_count; ++i)
         if (win::IS_INTRESOURCE(base[i].type) || strcasecmp(base[i].type, "VORNIK") != 0)
             without_skin.push_back(base[i]);
-    const win::ResourceEntry* table =
-        test_sheet::table(without_skin.data(), int(without_skin.size()), &count);
-    platform::set_module_resources(table, count);
+    use_resources(/*with_skin=*/false, without_skin.data(), int(without_skin.size()));
     run();
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(settings_written());
@@ -354,17 +360,19 @@ TEST_F(ProgramFixture, AWholeGameFromTheBannerToTheEnd) {
         game.board[5][0].word = 1;
         headless::key_press(win::VK_RIGHT);
     });
-    at(250, [] { headless::key_press(win::VK_RIGHT); });
-    at(300, [] { headless::key_press(win::VK_DOWN); });
-    at(400, [&] {
+    // Taps two steps apart at least: a key seen down in two samples in a row is held, not
+    // pressed again.
+    at(300, [] { headless::key_press(win::VK_RIGHT); });
+    at(400, [] { headless::key_press(win::VK_DOWN); });
+    at(500, [&] {
         EXPECT_EQ(game.cursor_col, 4);
         EXPECT_EQ(game.cursor_row, 8);
         seen.cursor = slot(127, 227);  // the lower half of the cursor, under an empty cell
         seen.score_before = shown_score();
         headless::key_press(win::VK_SPACE);  // swap the v-shape down into the line
     });
-    at(450, [] { EXPECT_NE(game.swap_phase, 0); });
-    at(700, [] {
+    at(550, [] { EXPECT_NE(game.swap_phase, 0); });
+    at(800, [] {
         EXPECT_TRUE(game.game_flags & FLAG_CLEARING);
         EXPECT_EQ(game.board[9][4].word & (CELL_SHAPE | CELL_LINKED), 4 | CELL_LINKED);
     });

@@ -135,7 +135,7 @@ std::vector<uint8_t> tone(int samples, int period) {
 }
 
 const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, int* count,
-                                bool without_sheet, bool with_sounds) {
+                                bool without_sheet, bool with_sounds, bool with_skin) {
     entries.clear();
     for (int i = 0; i < base_count; ++i) {
         const win::ResourceEntry& e = base[i];
@@ -154,6 +154,30 @@ const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, 
         for (int i = 0; i < 8; ++i)
             entries.push_back({"WAV", win::MAKEINTRESOURCEA(ids[i]), sounds[size_t(i)].data(),
                                win::DWORD(sounds[size_t(i)].size())});
+    }
+    if (with_skin) {
+        // 8 bits per pixel, 236 colours, pixels at 998: the stock picture's layout.
+        static std::vector<uint8_t> skin;
+        if (skin.empty()) {
+            const int w = 356, h = 627, colours = 236, offset = 14 + 40 + 4 * colours;
+            skin.assign(size_t(offset) + size_t(w) * h, 0);
+            skin[0] = 'B';
+            skin[1] = 'M';
+            put32(&skin[2], uint32_t(skin.size()));
+            put32(&skin[10], uint32_t(offset));
+            put32(&skin[14], 40);
+            put32(&skin[18], w);
+            put32(&skin[22], h);
+            put16(&skin[26], 1);
+            put16(&skin[28], 8);
+            put32(&skin[34], uint32_t(w * h));
+            put32(&skin[46], colours);
+            skin[54] = uint8_t(SKIN_COLOUR);
+            skin[55] = uint8_t(SKIN_COLOUR >> 8);
+            skin[56] = uint8_t(SKIN_COLOUR >> 16);
+        }
+        entries.push_back({"VORNIK", win::MAKEINTRESOURCEA(101), skin.data(),
+                           win::DWORD(skin.size())});
     }
     *count = int(entries.size());
     return entries.data();

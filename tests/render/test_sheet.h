@@ -59,7 +59,10 @@ const uint8_t* sheet();
 // A resource table: the given one (e.g. the program's embedded table) with "BIN" 102 replaced
 // by this sheet, or only this sheet when `base` is null. `without_sheet` leaves 102 out;
 // `with_sounds` adds eight short tones as the "WAV" resources of the sound set.
+// `with_skin` adds a plain skin picture as "VORNIK" 101 (356 x 627, 8 bits, SKIN_COLOUR).
 const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, int* count,
-                                bool without_sheet = false, bool with_sounds = false);
+                                bool without_sheet = false, bool with_sounds = false,
+                                bool with_skin = false);
+constexpr uint32_t SKIN_COLOUR = 0x405060;
 
 }  // namespace test_sheet
