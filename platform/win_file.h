@@ -12,9 +12,11 @@ constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;
 constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;  // others may delete the file while it is open
 constexpr DWORD CREATE_NEW = 1;     // fails when the file exists
 constexpr DWORD CREATE_ALWAYS = 2;  // creates or empties
 constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
@@ -32,5 +34,27 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 BOOL DeleteFileA(LPCSTR path);
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+
+// Only regular files are opened; a directory, pipe or device fails the open. A file opened
+// without FILE_SHARE_DELETE cannot be deleted until it is closed, by this process or another
+// (DeleteFileA fails); a symlink is deleted itself, never its target. MoveFileExA renames
+// the link itself too, so a symlink at `to` is replaced, not followed.
+
+constexpr int MAX_PATH = 260;  // bytes of a path, the terminating zero included
+
+// One directory entry of a search.
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;  // FILE_ATTRIBUTE_ bits
+    char cFileName[MAX_PATH];  // the entry's name, without its folder
+};
+
+// Entries of one folder whose names match `pattern`'s last part ('*' any run, '?' one
+// character); the folder is the part before the last '/', or the current one. Returns
+// INVALID_HANDLE_VALUE when nothing matches. One search at a time.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+BOOL FindClose(HANDLE search);
+
+DWORD GetCurrentProcessId();
 
 }  // namespace win

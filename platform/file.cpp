@@ -1,0 +1,280 @@
+// The CreateFile-style file functions over POSIX descriptors, with the fault hook for tests.
+//
+// A file handle is the descriptor plus one, so it is never null nor INVALID_HANDLE_VALUE.
+// Windows keeps a file that is open without FILE_SHARE_DELETE from being deleted; here such
+// a handle holds a shared flock on the file, and DeleteFileA deletes only what it can lock
+// exclusively. This is what lets a writer tell a stale temporary file of a killed process
+// from one that another running copy of the program is writing.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/file_faults.h"
+#include "platform/win_file.h"
+
+namespace {
+
+bool fault_pending[platform::FILE_STEP_COUNT];  // true: the next call of that step fails
+
+bool take_fault(platform::FileStep step) {
+    if (!fault_pending[step]) return false;
+    fault_pending[step] = false;
+    return true;
+}
+
+win::HANDLE handle_of(int fd) { return reinterpret_cast<win::HANDLE>(intptr_t(fd) + 1); }
+
+int fd_of(win::HANDLE file) {
+    if (file == nullptr || file == win::INVALID_HANDLE_VALUE) return -1;
+    return int(reinterpret_cast<intptr_t>(file) - 1);
+}
+
+// The one folder search of FindFirstFileA.
+struct FindRec {
+    DIR* folder;                      // open while a search runs, else null
+    char pattern[win::MAX_PATH];      // the name pattern, without its folder
+};
+FindRec find_rec;
+
+// Fills `found` with the next entry of the search that matches, false when none is left.
+bool next_match(win::WIN32_FIND_DATAA* found) {
+    while (dirent* entry = readdir(find_rec.folder)) {
+        if (fnmatch(find_rec.pattern, entry->d_name, 0) != 0) continue;
+        size_t length = strlen(entry->d_name);
+        if (length >= sizeof found->cFileName) continue;  // no Windows name is this long
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            folder = fstatat(dirfd(find_rec.folder), entry->d_name, &info,
+                             AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISDIR(info.st_mode);
+        }
+        found->dwFileAttributes =
+            folder ? win::FILE_ATTRIBUTE_DIRECTORY : win::FILE_ATTRIBUTE_NORMAL;
+        memcpy(found->cFileName, entry->d_name, length + 1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace platform {
+
+void fail_next_file_step(FileStep step) {
+    if (step >= 0 && step < FILE_STEP_COUNT) fault_pending[step] = true;
+}
+
+void clear_file_faults() {
+    for (bool& pending : fault_pending) pending = false;
+}
+
+}  // namespace platform
+
+namespace win {
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* /*security*/,
+                   DWORD disposition, DWORD /*attributes*/, HANDLE /*template_file*/) {
+    if (path == nullptr) return INVALID_HANDLE_VALUE;
+    int flags = O_CLOEXEC | O_NONBLOCK;  // a pipe must not block the open; refused below
+    bool reads = access & GENERIC_READ, writes = access & GENERIC_WRITE;
+    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+        case OPEN_EXISTING: break;
+        default: return INVALID_HANDLE_VALUE;
+    }
+    if ((flags & O_CREAT) && take_fault(platform::FILE_STEP_CREATE)) return INVALID_HANDLE_VALUE;
+
+    int fd;
+    do fd = open(path, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!(share & FILE_SHARE_DELETE)) {
+        // A file system without flock simply cannot keep the file from deletion.
+        if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(fd);  // being deleted right now
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    return handle_of(fd);
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read_count, void* /*overlapped*/) {
+    int fd = fd_of(file);
+    if (read_count) *read_count = 0;
+    if (fd < 0 || (buffer == nullptr && size > 0)) return FALSE;
+    DWORD done = 0;
+    while (done < size) {
+        ssize_t got = read(fd, static_cast<char*>(buffer) + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return FALSE;
+        if (got == 0) break;  // end of file
+        done += DWORD(got);
+    }
+    if (read_count) *read_count = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* /*overlapped*/) {
+    int fd = fd_of(file);
+    if (written) *written = 0;
+    if (fd < 0 || (data == nullptr && size > 0)) return FALSE;
+    if (take_fault(platform::FILE_STEP_WRITE)) return FALSE;
+    if (take_fault(platform::FILE_STEP_SHORT_WRITE)) size /= 2;  // then reports success
+    DWORD done = 0;
+    while (done < size) {
+        ssize_t put = write(fd, static_cast<const char*>(data) + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (written) *written = done;
+            return FALSE;
+        }
+        done += DWORD(put);
+    }
+    if (written) *written = done;
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method) {
+    int fd = fd_of(file);
+    if (fd < 0) return INVALID_SET_FILE_POINTER;
+    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
+               : method == FILE_END   ? SEEK_END : -1;
+    if (whence < 0) return INVALID_SET_FILE_POINTER;
+    int64_t offset = distance;
+    if (distance_high) offset = int64_t((uint64_t(uint32_t(*distance_high)) << 32) | uint32_t(distance));
+    off_t position = lseek(fd, off_t(offset), whence);
+    if (position < 0) return INVALID_SET_FILE_POINTER;
+    if (distance_high) {
+        *distance_high = LONG(uint64_t(position) >> 32);
+    } else if (uint64_t(position) >= INVALID_SET_FILE_POINTER) {
+        return INVALID_SET_FILE_POINTER;  // the position does not fit the one word asked for
+    }
+    return DWORD(uint64_t(position) & 0xFFFFFFFFu);
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    int fd = fd_of(file);
+    if (fd < 0) return FALSE;
+    if (take_fault(platform::FILE_STEP_FLUSH)) return FALSE;
+    return fsync(fd) == 0 ? TRUE : FALSE;
+}
+
+BOOL CloseHandle(HANDLE file) {
+    int fd = fd_of(file);
+    if (fd < 0) return FALSE;
+    bool failed = take_fault(platform::FILE_STEP_CLOSE);
+    // Linux releases the descriptor even when close reports an error: never retry it.
+    if (close(fd) != 0 && errno != EINTR) failed = true;
+    return failed ? FALSE : TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+    if (path == nullptr) return FALSE;
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FALSE;
+        // A symlink (ELOOP) is removed itself; an unreadable file may still be removable.
+        return unlink(path) == 0 ? TRUE : FALSE;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
+        close(fd);  // a folder, or a file that someone holds open
+        return FALSE;
+    }
+    BOOL deleted = unlink(path) == 0 ? TRUE : FALSE;
+    close(fd);
+    return deleted;
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (from == nullptr || to == nullptr) return FALSE;
+    if (take_fault(platform::FILE_STEP_RENAME)) return FALSE;
+    // rename() works on the names themselves: a symlink at `to` is replaced, not followed.
+    int moved = (flags & MOVEFILE_REPLACE_EXISTING)
+                    ? rename(from, to)
+                    : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (moved != 0) return FALSE;
+    if (!(flags & MOVEFILE_WRITE_THROUGH)) return TRUE;
+
+    // The rename lives in the folder: sync the folder of `to` so the new name is on disk.
+    char folder[PATH_MAX];
+    const char* slash = strrchr(to, '/');
+    if (slash == nullptr) {
+        strcpy(folder, ".");
+    } else if (slash == to) {
+        strcpy(folder, "/");
+    } else {
+        size_t length = size_t(slash - to);
+        if (length >= sizeof folder) return FALSE;
+        memcpy(folder, to, length);
+        folder[length] = 0;
+    }
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FALSE;
+    // Some file systems cannot sync a folder (EINVAL); the rename itself has then been done.
+    bool synced = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return synced ? TRUE : FALSE;
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
+    if (pattern == nullptr || found == nullptr || find_rec.folder != nullptr) {
+        return INVALID_HANDLE_VALUE;
+    }
+    char folder[PATH_MAX];
+    const char* name = pattern;
+    const char* slash = strrchr(pattern, '/');
+    if (slash == nullptr) {
+        strcpy(folder, ".");
+    } else {
+        size_t length = slash == pattern ? 1 : size_t(slash - pattern);
+        if (length >= sizeof folder) return INVALID_HANDLE_VALUE;
+        memcpy(folder, pattern, length);
+        folder[length] = 0;
+        name = slash + 1;
+    }
+    if (strlen(name) >= sizeof find_rec.pattern) return INVALID_HANDLE_VALUE;
+    strcpy(find_rec.pattern, name);
+    find_rec.folder = opendir(folder);
+    if (find_rec.folder == nullptr) return INVALID_HANDLE_VALUE;
+    if (!next_match(found)) {
+        FindClose(&find_rec);
+        return INVALID_HANDLE_VALUE;
+    }
+    return &find_rec;
+}
+
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found) {
+    if (search != &find_rec || find_rec.folder == nullptr || found == nullptr) return FALSE;
+    return next_match(found) ? TRUE : FALSE;
+}
+
+BOOL FindClose(HANDLE search) {
+    if (search != &find_rec || find_rec.folder == nullptr) return FALSE;
+    closedir(find_rec.folder);
+    find_rec.folder = nullptr;
+    return TRUE;
+}
+
+DWORD GetCurrentProcessId() { return DWORD(getpid()); }
+
+}  // namespace win

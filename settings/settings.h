@@ -1,0 +1,50 @@
+// The settings file "vornik.ini": key bindings, control mode, high score and window type.
+//
+// Callers: the entry calls load_settings() once at start-up, after new_game_reset() and
+// before the frame window exists, and save_settings() once after the main loop has ended.
+// Nothing else touches the file. This room reads and writes the fields of `game` and calls
+// only the file functions of the platform layer (platform/win_file.h). It reports nothing:
+// a file that cannot be read leaves the defaults, a save that fails leaves the old file.
+//
+// The file is 8-bit text, one "KEY=value" line per setting, each ended by CR LF, in this
+// order: UP, DOWN, LEFT, RIGHT, ROT, NEXT, PAUSE, MOUSE, HIGHTSCORE (spelled with the T),
+// WINTYPE. The path is relative: the file lives in the current working directory.
+#pragma once
+
+constexpr int SETTINGS_MAX_BYTES = 256;            // longer files are ignored, longer texts unwritten
+inline constexpr char SETTINGS_FILE[] = "vornik.ini";  // relative to the working directory
+
+// Sets the ten defaults, removes temporary files that a killed save left behind, then reads
+// SETTINGS_FILE and applies every setting found in it.
+void load_settings();
+
+// Writes the ten current values to SETTINGS_FILE through store_file_bytes.
+void save_settings();
+
+// The whole file at `path` into `buffer`: the number of bytes read, or 0 when the file cannot
+// be opened, is empty, is longer than `capacity` (it is then not read at all) or cannot be read.
+int load_file_bytes(const char* path, char* buffer, int capacity);
+
+// Replaces the file at `path` by the `length` bytes at `data`, without ever destroying the old
+// file: the bytes go to a new temporary file in the same folder, named "." + the file's name +
+// ".save-" + the process id, which is written, flushed to disk and closed, then renamed over
+// `path` (a symlink there is replaced, not followed) and the folder synced. Returns 1 when the
+// new file is in place; 0 otherwise, with the old file as it was and the temporary removed.
+int store_file_bytes(const char* path, const char* data, int length);
+
+// ---- The pieces of the two, for tests and the fuzzer ------------------------------------
+
+// The ten defaults: keys 38, 40, 37, 39, 32, 13, 83, keyboard control, high score 0, type 5.
+void default_settings();
+
+// Applies the settings found in `length` bytes of text (which end early at a zero byte). Keys
+// are found anywhere; values are read like atoi, saturated to 32 bits, then clamped.
+void apply_settings_text(const char* text, int length);
+
+// The file's text for the current values into `out` (zero-terminated when it fits): returns
+// the text's length without the zero, which may exceed `capacity - 1` (then it is cut short).
+int format_settings(char* out, int capacity);
+
+// Deletes the temporary files of store_file_bytes for `path` that no running save holds open:
+// those left by a process that was killed while saving.
+void remove_stale_saves(const char* path);
