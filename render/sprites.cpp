@@ -88,12 +88,21 @@ void release_sprites() {
 
 void draw_sprite(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y) {
     if (!sprite.image) return;
+    int width = read_i32(sprite.image + BMP_WIDTH);
+    int height = read_i32(sprite.image + BMP_HEIGHT);
+    draw_sprite_part(dc, raster_op, sprite, x, y, 0, 0, width, height);
+}
+
+void draw_sprite_part(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y, int sx,
+                      int sy, int width, int height) {
+    if (!sprite.image) return;
     const uint8_t* image = sprite.image;
-    int width = read_i32(image + BMP_WIDTH);
-    int height = read_i32(image + BMP_HEIGHT);
+    int picture_height = read_i32(image + BMP_HEIGHT);
     const auto* info = reinterpret_cast<const win::BITMAPINFO*>(image + BMP_INFO);
     const uint8_t* bits = image + read_i32(image + BMP_PIXEL_OFFSET);
-    win::StretchDIBits(dc, x, y, width, height, 0, 0, width, height, bits, info,
+    // The rows are stored bottom-up: the blit's source y counts from the bottom row.
+    int source_y = picture_height - sy - height;
+    win::StretchDIBits(dc, x, y, width, height, sx, source_y, width, height, bits, info,
                        win::DIB_RGB_COLORS, raster_op);
 }
 

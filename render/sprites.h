@@ -91,6 +91,11 @@ void release_sprites();
 // `raster_op` (SRCCOPY, SRCPAINT or SRCAND). An empty slot draws nothing.
 void draw_sprite(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y);
 
+// Draws the part (sx, sy, width, height) of `sprite`, counted from its top-left corner, 1:1 at
+// (x, y). For a copy that only part of the picture survives.
+void draw_sprite_part(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y, int sx,
+                      int sy, int width, int height);
+
 // Draws a pair transparently: the black-backed copy with SRCPAINT, then the white-backed one
 // with SRCAND, at the same place.
 void draw_pair(win::HDC dc, const SpritePair& pair, int x, int y);

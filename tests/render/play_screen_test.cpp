@@ -349,6 +349,24 @@ TEST_F(PlayScreen, SlotsPointAtTheSheetOffsets) {
     EXPECT_NE(sprites.field_clip, nullptr);
 }
 
+TEST_F(PlayScreen, BackdropAndGridLandPixelForPixel) {
+    game.game_flags = FLAG_INACTIVE;  // nothing over the grid
+    game.score = 0;
+    paint();
+    int wrong = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            bool in_field = x >= 15 && x < 155 && y >= 65 && y < 245;
+            bool in_score = x >= 17 && x < 152 && y >= 40 && y < 55;
+            if (in_score) continue;
+            uint32_t expected = in_field ? shaded_colour(FIELD_GRID, x - 15, y - 65)
+                                         : shaded_colour(BACKDROP, x, y);
+            wrong += rgb(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(DigitCount, ReservesSevenFromSixDigitsUp) {
     struct Case {
         int value, count;

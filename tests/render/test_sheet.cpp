@@ -46,9 +46,10 @@ std::vector<Picture> pictures() {
 void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
-// One 4-bit BMP image: index 1 is the picture's colour, index 15 the ground.
+// One 4-bit BMP image: index 1 is the picture's colour (1..13 its shades), index 15 the
+// ground.
 void write_image(uint8_t* at, int width, int height, uint32_t rgb, bool transparent_edge,
-                 uint32_t ground) {
+                 uint32_t ground, bool shaded = false) {
     int stride = (width * 4 + 31) / 32 * 4;
     std::memset(at, 0, 118 + size_t(stride) * height);
     at[0] = 'B';
@@ -68,13 +69,13 @@ void write_image(uint8_t* at, int width, int height, uint32_t rgb, bool transpar
         q[2] = uint8_t(c >> 16);
         q[3] = 0;
     };
-    entry(1, rgb);
+    for (int i = 0; i < 13; ++i) entry(1 + i, rgb + uint32_t(i));
     entry(15, ground);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = at + 118 + size_t(height - 1 - y) * stride;  // bottom-up
         for (int x = 0; x < width; ++x) {
             bool edge = transparent_edge && (x == width - 1 || y == height - 1);
-            int index = edge ? 15 : 1;
+            int index = edge ? 15 : shaded ? 1 + shade(x, y) : 1;
             row[x / 2] |= uint8_t(x % 2 == 0 ? index << 4 : index);
         }
     }
@@ -93,8 +94,12 @@ uint32_t colour(int slot) {
 }
 
 int slot_of(uint32_t rgb) {
-    for (int s = 0; s < SLOT_COUNT; ++s)
-        if (colour(s) == (rgb & 0xFFFFFF)) return s;
+    rgb &= 0xFFFFFF;
+    for (int s = 0; s < SLOT_COUNT; ++s) {
+        if (colour(s) == rgb) return s;
+        bool shaded = s == BACKDROP || s == FIELD_GRID;
+        if (shaded && rgb > colour(s) && rgb < colour(s) + 13) return s;
+    }
     return -1;
 }
 
@@ -104,8 +109,9 @@ const uint8_t* sheet() {
         bytes.assign(SHEET_BYTES, 0);
         for (const Picture& p : pictures()) {
             bool pair = p.black_offset >= 0;
+            bool shaded = p.slot == BACKDROP || p.slot == FIELD_GRID;
             write_image(bytes.data() + p.white_offset, p.width, p.height, colour(p.slot), pair,
-                        0xFFFFFF);
+                        0xFFFFFF, shaded);
             if (pair)
                 write_image(bytes.data() + p.black_offset, p.width, p.height, colour(p.slot),
                             true, 0x000000);

@@ -1,9 +1,11 @@
 // A made-up sprite sheet for tests, laid out exactly like the program's sheet, in which every
 // picture is a plain rectangle of its own colour: a frame can then be read back by colour.
 //
-// Single pictures (field grid, backdrop, cover tile) are solid. A pair's picture is solid
-// except its last column and last row, which are transparent, so that a 29 x 19 panel shows
-// exactly its 28 x 18 cell and every pair's transparency can be seen in a frame.
+// Single pictures are solid, except that the backdrop and the field grid are shaded in 13
+// steps of their colour's blue, by position (shade()), so that a frame shows which of their
+// pixels landed where. A pair's picture is solid except its last column and last row, which
+// are transparent, so that a 29 x 19 panel shows exactly its 28 x 18 cell and every pair's
+// transparency can be seen in a frame.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +51,11 @@ enum Slot : int {
 uint32_t colour(int slot);
 inline uint32_t shape_colour(int shape) { return colour(SHAPE_1 + shape - 1); }
 inline uint32_t digit_colour(int digit) { return colour(DIGIT_0 + digit); }
-// The slot whose colour is `rgb`, or -1.
+// The slot whose colour is `rgb` (any shade of a shaded picture), or -1.
 int slot_of(uint32_t rgb);
+// The colour of a shaded picture's pixel (x, y), counted from its top-left corner.
+inline int shade(int x, int y) { return (x + 3 * y) % 13; }
+inline uint32_t shaded_colour(int slot, int x, int y) { return colour(slot) + uint32_t(shade(x, y)); }
 
 constexpr int SHEET_BYTES = 71284;  // through the last digit's black-backed copy
 // The sheet's bytes, built on first use.
