@@ -1,0 +1,345 @@
+// End-to-end helpers: processes with bounded waits, the private X server, the probe.
+#include "tests/sdl/xserver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace sdltest {
+namespace {
+
+int64_t now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// In a child before exec: die with the test, and keep no inherited pipe end but `keep`.
+void child_setup() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
+[[noreturn]] void exec_or_die(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Waits for `pid` until `deadline` (ms); its exit status, or -1 when it had to be killed.
+int reap(pid_t pid, int64_t deadline) {
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0 && errno != EINTR) return -1;
+        if (now_ms() >= deadline) break;
+        usleep(2000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// Reads `fd` into `out` until end of file or `deadline`; false at the deadline.
+bool read_all(int fd, std::string* out, int64_t deadline) {
+    char buffer[65536];
+    for (;;) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, int(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;
+        out->append(buffer, size_t(got));
+    }
+}
+
+bool have_program(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Result run(const std::vector<std::string>& argv, int timeout_ms) {
+    Result result;
+    const int64_t deadline = now_ms() + timeout_ms;
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return result;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        return result;
+    }
+    if (pid == 0) {
+        child_setup();
+        dup2(pipe_fds[1], 1);
+        const int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0) {
+            dup2(null_fd, 0);
+            dup2(null_fd, 2);
+        }
+        exec_or_die(argv);
+    }
+    close(pipe_fds[1]);
+    const bool finished = read_all(pipe_fds[0], &result.out, deadline);
+    close(pipe_fds[0]);
+    result.code = reap(pid, finished ? deadline : now_ms());
+    return result;
+}
+
+// ---- XServer -------------------------------------------------------------------------------
+
+bool XServer::start() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        child_setup();
+        const int write_end = dup(fds[1]);  // without close-on-exec, for -displayfd
+        const int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0) {
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+        }
+        exec_or_die({"Xvfb", "-displayfd", std::to_string(write_end), "-screen", "0",
+                     "640x480x24", "-nolisten", "tcp", "-noreset", "-wr"});
+    }
+    close(fds[1]);
+    // Xvfb writes the display number once it accepts connections.
+    std::string number;
+    const int64_t deadline = now_ms() + 15000;
+    while (number.find('\n') == std::string::npos) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, int(left)) <= 0) break;
+        char c[32];
+        const ssize_t got = read(fds[0], c, sizeof c);
+        if (got <= 0) break;
+        number.append(c, size_t(got));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        stop();
+        return false;
+    }
+    display_ = std::atoi(number.c_str());
+    std::string name = ":";
+    name += std::to_string(display_);
+    setenv("DISPLAY", name.c_str(), 1);
+    // And that it answers a client.
+    return run({"xdpyinfo"}, 10000).code == 0;
+}
+
+void XServer::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    reap(pid_, now_ms() + 5000);
+    pid_ = -1;
+}
+
+// ---- Probe ---------------------------------------------------------------------------------
+
+bool Probe::start(const std::vector<std::string>& env) {
+    int to_child[2], from_child[2];
+    if (pipe2(to_child, O_CLOEXEC) != 0) return false;
+    if (pipe2(from_child, O_CLOEXEC) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        child_setup();
+        dup2(to_child[0], 0);
+        dup2(from_child[1], 1);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        exec_or_die({VORNIK_SDL_PROBE});
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    in_ = to_child[1];
+    out_ = from_child[0];
+    fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
+    if (wait_for("READY", 10000).empty()) return false;
+    // Its frame's X window, by the title SDL gave it.
+    const int64_t deadline = now_ms() + 5000;
+    while (xid_ == 0 && now_ms() < deadline) {
+        const Result r = run({"xdotool", "search", "--name", "^vornik probe$"});
+        if (r.code == 0) xid_ = std::strtoul(r.out.c_str(), nullptr, 10);
+        if (xid_ == 0) usleep(20000);
+    }
+    return xid_ != 0;
+}
+
+void Probe::send(const std::string& command) {
+    const std::string line = command + "\n";
+    ssize_t ignored = write(in_, line.data(), line.size());
+    (void)ignored;
+}
+
+bool Probe::read_some(int timeout_ms) {
+    if (out_ < 0) return false;
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(out_, buffer, sizeof buffer);
+    if (got <= 0) {
+        if (got == 0) {
+            close(out_);
+            out_ = -1;
+        }
+        return false;
+    }
+    partial_.append(buffer, size_t(got));
+    size_t end;
+    while ((end = partial_.find('\n')) != std::string::npos) {
+        lines_.push_back(partial_.substr(0, end));
+        partial_.erase(0, end + 1);
+    }
+    return true;
+}
+
+std::string Probe::wait_for(const std::string& prefix, int timeout_ms) {
+    const int64_t deadline = now_ms() + timeout_ms;
+    for (;;) {
+        while (next_ < lines_.size()) {
+            const std::string& line = lines_[next_++];
+            if (line.compare(0, prefix.size(), prefix) == 0) return line;
+        }
+        const int64_t left = deadline - now_ms();
+        if (left <= 0 || out_ < 0) return "";
+        read_some(int(left));
+    }
+}
+
+std::vector<std::string> Probe::unread() {
+    std::vector<std::string> rest(lines_.begin() + long(next_), lines_.end());
+    next_ = lines_.size();
+    return rest;
+}
+
+void Probe::drain(int ms) {
+    const int64_t deadline = now_ms() + ms;
+    while (now_ms() < deadline && out_ >= 0) read_some(int(deadline - now_ms()));
+}
+
+bool Probe::running() {
+    if (pid_ <= 0) return false;
+    int status;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+int Probe::terminate(int timeout_ms) {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    drain(0);
+    const int64_t deadline = now_ms() + timeout_ms;
+    // Keep reading its output while it ends, so that it never blocks on a full pipe.
+    int status = 0;
+    int code = -1;
+    for (;;) {
+        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (now_ms() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        read_some(10);
+    }
+    drain(50);
+    pid_ = -1;
+    return code;
+}
+
+void Probe::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        int status;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    if (in_ >= 0) close(in_);
+    if (out_ >= 0) close(out_);
+    in_ = out_ = -1;
+}
+
+// ---- Tools ---------------------------------------------------------------------------------
+
+bool xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv).code == 0;
+}
+
+bool screenshot(Shot* out) {
+    const Result r = run({"import", "-window", "root", "-depth", "8", "ppm:-"}, 15000);
+    if (r.code != 0) return false;
+    // P6, width, height, maximum, one whitespace, then the pixels.
+    std::istringstream header(r.out);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255) return false;
+    const size_t start = size_t(header.tellg()) + 1;
+    if (r.out.size() < start + size_t(width) * size_t(height) * 3) return false;
+    out->width = width;
+    out->height = height;
+    out->pixels.resize(size_t(width) * size_t(height));
+    const auto* p = reinterpret_cast<const uint8_t*>(r.out.data() + start);
+    for (size_t i = 0; i < out->pixels.size(); ++i, p += 3)
+        out->pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    return true;
+}
+
+std::vector<long> numbers(const std::string& line) {
+    std::vector<long> result;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        char* end = nullptr;
+        const long v = std::strtol(word.c_str(), &end, 10);
+        if (end != word.c_str() && *end == '\0') result.push_back(v);
+    }
+    return result;
+}
+
+// ---- DesktopTest ---------------------------------------------------------------------------
+
+void DesktopTest::SetUp() {
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "setxkbmap"}) {
+        if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps)";
+    }
+    ASSERT_TRUE(x_.start()) << "no private X server";
+}
+
+void DesktopTest::start_probe(const std::vector<std::string>& env) {
+    ASSERT_TRUE(probe_.start(env)) << "the probe did not come up";
+    ASSERT_FALSE(probe_.wait_for("ACTIVATEAPP 1", 5000).empty())
+        << "the probe was never activated";
+}
+
+}  // namespace sdltest
