@@ -1,0 +1,105 @@
+// libFuzzer harness for the settings reader.
+//
+// Every input (up to 512 bytes) becomes vornik.ini in a private working folder and is loaded
+// with load_settings(), which also reads it through load_file_bytes and the file functions.
+// Besides the sanitizers' checks, it aborts when
+//   - a setting is outside its accepted range after the load,
+//   - a file over SETTINGS_MAX_BYTES changed anything, or the file and the in-memory reader
+//     disagree on the same bytes,
+//   - the text written for the loaded values is over SETTINGS_MAX_BYTES or does not read back
+//     to the same values.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "game/game.h"
+#include "settings/settings.h"
+
+GameState game;  // the one record; the game room itself is not part of this program
+
+namespace {
+
+constexpr int FIELDS = 10;
+
+void read_fields(int32_t* out) {
+    const int32_t fields[FIELDS] = {game.key_up,     game.key_down,   game.key_left,
+                                    game.key_right,  game.key_rotate, game.key_next,
+                                    game.key_pause,  game.mouse_mode, game.high_score,
+                                    game.window_type};
+    memcpy(out, fields, sizeof fields);
+}
+
+void fail(const char* why) {
+    fprintf(stderr, "fuzz_settings: %s\n", why);
+    abort();
+}
+
+void write_file(const uint8_t* data, size_t size) {
+    int fd = open(SETTINGS_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) fail("cannot write the input file");
+    for (size_t done = 0; done < size;) {
+        ssize_t put = write(fd, data + done, size - done);
+        if (put <= 0) fail("cannot write the input file");
+        done += size_t(put);
+    }
+    close(fd);
+}
+
+char work_folder[64];  // the private working folder, removed at exit
+
+void remove_work_folder() {
+    unlink(SETTINGS_FILE);
+    if (chdir("/") == 0) rmdir(work_folder);
+}
+
+}  // namespace
+
+// The folder goes on a RAM disk where there is one: every input is a file write and a load.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    snprintf(work_folder, sizeof work_folder, "%s/vornik-fuzz-XXXXXX", base);
+    if (mkdtemp(work_folder) == nullptr || chdir(work_folder) != 0) fail("no working folder");
+    atexit(remove_work_folder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 512) return 0;  // beyond what the runs ask for
+
+    write_file(data, size);
+    memset(&game, 0x5A, sizeof game);  // load_settings must set every default itself
+    load_settings();
+    int32_t loaded[FIELDS];
+    read_fields(loaded);
+
+    const int32_t highest[FIELDS] = {65535, 65535, 65535, 65535, 65535,
+                                     65535, 65535, 1,     SCORE_MAX, 5};
+    for (int i = 0; i < FIELDS; ++i) {
+        if (loaded[i] < 0 || loaded[i] > highest[i]) fail("a setting is out of its range");
+    }
+
+    int32_t direct[FIELDS];
+    default_settings();
+    if (size <= size_t(SETTINGS_MAX_BYTES)) {
+        apply_settings_text(reinterpret_cast<const char*>(data), int(size));
+    }
+    read_fields(direct);
+    if (memcmp(direct, loaded, sizeof direct) != 0) {
+        fail("the file and the text reader disagree (or a long file was read)");
+    }
+
+    char text[2 * SETTINGS_MAX_BYTES];
+    int length = format_settings(text, sizeof text);
+    if (length <= 0 || length > SETTINGS_MAX_BYTES) fail("the written text is too long");
+    memset(&game, 0x5A, sizeof game);
+    default_settings();
+    apply_settings_text(text, length);
+    int32_t again[FIELDS];
+    read_fields(again);
+    if (memcmp(again, loaded, sizeof again) != 0) fail("the written text reads back otherwise");
+    return 0;
+}
