@@ -47,7 +47,9 @@ void intersect(win::RECT& a, const win::RECT& b) {
     if (a.bottom < a.top) a.bottom = a.top;
 }
 
-bool empty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool empty(const win::RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 uint32_t rgb_of(const win::RGBQUAD& q) {
     return 0xFF000000u | (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
@@ -55,12 +57,53 @@ uint32_t rgb_of(const win::RGBQUAD& q) {
 
 enum Rop : int { ROP_COPY, ROP_PAINT, ROP_AND };
 
+// 4-bit pictures are drawn from a table of pixel pairs, one 64-bit entry per source byte.
+// Building one costs about as much as drawing a 29 x 19 picture, and the pictures of a frame
+// share a handful of palettes: the last few tables are kept, found again by their palette.
+constexpr int PAIR_TABLES = 8;
+struct PairTable {
+    uint32_t palette[16];  // the 32-bit palette it was made from
+    uint64_t pairs[256];   // source byte -> left pixel (low half), right pixel (high half)
+    bool used = false;
+};
+PairTable pair_tables[PAIR_TABLES];
+int pair_last = 0;  // the table found last
+int pair_next = 0;  // the table to replace next
+
+const uint64_t* pairs_for(const uint32_t* pal) {
+    const size_t bytes = 16 * sizeof(uint32_t);
+    if (pair_tables[pair_last].used &&
+        std::memcmp(pair_tables[pair_last].palette, pal, bytes) == 0) {
+        return pair_tables[pair_last].pairs;
+    }
+    for (int i = 0; i < PAIR_TABLES; ++i) {
+        if (pair_tables[i].used && std::memcmp(pair_tables[i].palette, pal, bytes) == 0) {
+            pair_last = i;
+            return pair_tables[i].pairs;
+        }
+    }
+    PairTable& t = pair_tables[pair_next];
+    std::memcpy(t.palette, pal, bytes);
+    for (int i = 0; i < 256; ++i) t.pairs[i] = uint64_t(pal[i >> 4]) | uint64_t(pal[i & 15]) << 32;
+    t.used = true;
+    pair_last = pair_next;
+    pair_next = (pair_next + 1) % PAIR_TABLES;
+    return t.pairs;
+}
+
 bool rop_of(win::DWORD rop, Rop* out) {
     switch (rop) {
-        case win::SRCCOPY: *out = ROP_COPY; return true;
-        case win::SRCPAINT: *out = ROP_PAINT; return true;
-        case win::SRCAND: *out = ROP_AND; return true;
-        default: return false;
+        case win::SRCCOPY:
+            *out = ROP_COPY;
+            return true;
+        case win::SRCPAINT:
+            *out = ROP_PAINT;
+            return true;
+        case win::SRCAND:
+            *out = ROP_AND;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -73,22 +116,27 @@ inline void apply(uint32_t& d, uint32_t s) {
 
 // One run of `n` pixels from a 4-bit row starting at pixel `sx` (left pixel in the high nibble).
 template <int R>
-inline void row4(uint32_t* d, const uint8_t* src, int sx, int n, const uint32_t* pal) {
+inline void row4(uint32_t* __restrict d, const uint8_t* __restrict src, int sx, int n,
+                 const uint32_t* __restrict pal, const uint64_t* __restrict pairs) {
     const uint8_t* p = src + (sx >> 1);
     if (sx & 1) {
         apply<R>(*d++, pal[*p++ & 15]);
         --n;
     }
     for (; n >= 2; n -= 2, d += 2) {
-        uint8_t b = *p++;
-        apply<R>(d[0], pal[b >> 4]);
-        apply<R>(d[1], pal[b & 15]);
+        uint64_t v, s = pairs[*p++];
+        std::memcpy(&v, d, sizeof v);
+        if constexpr (R == ROP_COPY) v = s;
+        if constexpr (R == ROP_PAINT) v |= s;
+        if constexpr (R == ROP_AND) v &= s;
+        std::memcpy(d, &v, sizeof v);
     }
     if (n > 0) apply<R>(*d, pal[*p >> 4]);
 }
 
 template <int R>
-inline void row8(uint32_t* d, const uint8_t* src, int sx, int n, const uint32_t* pal) {
+inline void row8(uint32_t* __restrict d, const uint8_t* __restrict src, int sx, int n,
+                 const uint32_t* __restrict pal) {
     const uint8_t* p = src + sx;
     for (int i = 0; i < n; ++i) apply<R>(d[i], pal[p[i]]);
 }
@@ -111,10 +159,8 @@ void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {
-        region_row_spans(*t.region, y - t.origin_y, area.left - t.origin_x,
-                         area.right - t.origin_x, [&](int a, int b) {
-                             fn(y, a + t.origin_x, b + t.origin_x);
-                         });
+        region_row_spans(*t.region, y - t.origin_y, area.left - t.origin_x, area.right - t.origin_x,
+                         [&](int a, int b) { fn(y, a + t.origin_x, b + t.origin_x); });
     }
 }
 
@@ -123,8 +169,16 @@ void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
 bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h, int sx, int sy, int src_w,
                int src_h, win::RECT* area, int* src_x, int* src_y) {
     // Inside the source first.
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
     if (sx + w > src_w) w = src_w - sx;
     if (sy + h > src_h) h = src_h - sy;
     if (w <= 0 || h <= 0) return false;
@@ -140,8 +194,12 @@ bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h, int sx, int sy
 
 }  // namespace
 
-void gdi_register(void* object) { gdi.objects.push_back(object); }
-void gdi_unregister(const void* object) { forget(gdi.objects, object); }
+void gdi_register(void* object) {
+    gdi.objects.push_back(object);
+}
+void gdi_unregister(const void* object) {
+    forget(gdi.objects, object);
+}
 
 bool gdi_live(const void* object) {
     return object && std::find(gdi.objects.begin(), gdi.objects.end(), object) != gdi.objects.end();
@@ -303,7 +361,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     DWORD colours = h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : 256;
     const auto* table =
         reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
-    for (DWORD i = 0; i < 256; ++i) b->palette[i] = i < colours ? platform::rgb_of(table[i]) : 0xFF000000u;
+    for (DWORD i = 0; i < 256; ++i)
+        b->palette[i] = i < colours ? platform::rgb_of(table[i]) : 0xFF000000u;
     platform::gdi_register(b);
     if (bits) *bits = b->indices.data();
     return b;
@@ -324,7 +383,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         return reinterpret_cast<HGDIOBJ>(intptr_t(result));
     }
     auto* b = static_cast<BitmapRec*>(object);
-    if (dc->window) return nullptr;                          // windows draw into their surface
+    if (dc->window) return nullptr;                              // windows draw into their surface
     if (b->selected_in && b->selected_in != dc) return nullptr;  // one DC at a time
     BitmapRec* prev = dc->bitmap;
     if (prev && !prev->stock) prev->selected_in = nullptr;
@@ -376,8 +435,7 @@ int SetBkMode(HDC dc, int mode) {
     return prev;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-            DWORD rop) {
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
     platform::Rop r;
     if (!platform::rop_of(rop, &r) || !platform::dc_live(source)) return FALSE;
     DrawTarget t;
@@ -451,9 +509,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         }
     };
     switch (r) {
-        case platform::ROP_COPY: run(std::integral_constant<int, platform::ROP_COPY>{}); break;
-        case platform::ROP_PAINT: run(std::integral_constant<int, platform::ROP_PAINT>{}); break;
-        case platform::ROP_AND: run(std::integral_constant<int, platform::ROP_AND>{}); break;
+        case platform::ROP_COPY:
+            run(std::integral_constant<int, platform::ROP_COPY>{});
+            break;
+        case platform::ROP_PAINT:
+            run(std::integral_constant<int, platform::ROP_PAINT>{});
+            break;
+        case platform::ROP_AND:
+            run(std::integral_constant<int, platform::ROP_AND>{});
+            break;
     }
     platform::mark_drawn(t);
     return TRUE;
@@ -467,8 +531,8 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    if ((bpp != 4 && bpp != 8) || h.biCompression != BI_RGB || h.biWidth <= 0 ||
-        h.biHeight == 0 || h.biHeight == INT32_MIN) {
+    if ((bpp != 4 && bpp != 8) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == INT32_MIN) {
         return 0;
     }
     if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
@@ -492,6 +556,8 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     for (int i = 0; i < colours; ++i) pal[i] = platform::rgb_of(table[i]);
     for (int i = colours; i < entries; ++i) pal[i] = 0xFF000000u;
 
+    const uint64_t* pairs = bpp == 4 ? platform::pairs_for(pal) : nullptr;
+
     const auto* base = static_cast<const uint8_t*>(bits);
     auto run = [&](auto rop_tag, auto bpp_tag) {
         constexpr int R = decltype(rop_tag)::value;
@@ -501,7 +567,7 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
             const uint8_t* line = base + size_t(bottom_up ? ht - 1 - row : row) * stride;
             uint32_t* d = t.pixels + size_t(yy) * t.stride + x0;
             if constexpr (B == 4) {
-                platform::row4<R>(d, line, fx + (x0 - area.left), x1 - x0, pal);
+                platform::row4<R>(d, line, fx + (x0 - area.left), x1 - x0, pal, pairs);
             } else {
                 platform::row8<R>(d, line, fx + (x0 - area.left), x1 - x0, pal);
             }
@@ -513,9 +579,15 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     using paint = std::integral_constant<int, platform::ROP_PAINT>;
     using band = std::integral_constant<int, platform::ROP_AND>;
     switch (r) {
-        case platform::ROP_COPY: bpp == 4 ? run(copy{}, four{}) : run(copy{}, eight{}); break;
-        case platform::ROP_PAINT: bpp == 4 ? run(paint{}, four{}) : run(paint{}, eight{}); break;
-        case platform::ROP_AND: bpp == 4 ? run(band{}, four{}) : run(band{}, eight{}); break;
+        case platform::ROP_COPY:
+            bpp == 4 ? run(copy{}, four{}) : run(copy{}, eight{});
+            break;
+        case platform::ROP_PAINT:
+            bpp == 4 ? run(paint{}, four{}) : run(paint{}, eight{});
+            break;
+        case platform::ROP_AND:
+            bpp == 4 ? run(band{}, four{}) : run(band{}, eight{});
+            break;
     }
     platform::mark_drawn(t);
     return dh;

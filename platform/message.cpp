@@ -18,17 +18,19 @@ constexpr int QUEUE_CAPACITY = 4096;  // messages; the last place is kept for th
 
 struct MessageState {
     win::MSG queue[QUEUE_CAPACITY];
-    int head = 0;                    // index of the oldest message
+    int head = 0;  // index of the oldest message
     int count = 0;
-    win::HWND focus_request = nullptr;          // ask the backend to focus it at the next turn
-    bool focus_changed = false;                 // an EVENT_FOCUS came in this batch
+    win::HWND focus_request = nullptr;              // ask the backend to focus it at the next turn
+    bool focus_changed = false;                     // an EVENT_FOCUS came in this batch
     backend::NativeWindow* focus_native = nullptr;  // the last one's window
-    win::WPARAM buttons = 0;                    // MK_ bits of the buttons held
+    win::WPARAM buttons = 0;                        // MK_ bits of the buttons held
     KeyFilter filter = nullptr;
 };
 MessageState ms;
 
-win::MSG& at(int i) { return ms.queue[(ms.head + i) % QUEUE_CAPACITY]; }
+win::MSG& at(int i) {
+    return ms.queue[(ms.head + i) % QUEUE_CAPACITY];
+}
 
 bool push(const win::MSG& m) {
     const bool quit = m.message == win::WM_QUIT;
@@ -88,7 +90,9 @@ win::HWND find_paint(win::HWND filter, win::UINT first, win::UINT last) {
     return nullptr;
 }
 
-bool anything_waiting() { return ms.count > 0 || find_paint(nullptr, 0, 0) != nullptr; }
+bool anything_waiting() {
+    return ms.count > 0 || find_paint(nullptr, 0, 0) != nullptr;
+}
 
 void create_native(win::HWND t) {
     backend::NativeWindowDesc d{};
@@ -165,17 +169,23 @@ void post_mouse(win::HWND target, win::UINT message, int sx, int sy) {
 
 win::UINT button_message(int button, bool down) {
     switch (button) {
-        case backend::BUTTON_LEFT: return down ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
-        case backend::BUTTON_RIGHT: return down ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;
-        default: return down ? win::WM_MBUTTONDOWN : win::WM_MBUTTONUP;
+        case backend::BUTTON_LEFT:
+            return down ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
+        case backend::BUTTON_RIGHT:
+            return down ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;
+        default:
+            return down ? win::WM_MBUTTONDOWN : win::WM_MBUTTONUP;
     }
 }
 
 win::WPARAM button_bit(int button) {
     switch (button) {
-        case backend::BUTTON_LEFT: return win::MK_LBUTTON;
-        case backend::BUTTON_RIGHT: return win::MK_RBUTTON;
-        default: return win::MK_MBUTTON;
+        case backend::BUTTON_LEFT:
+            return win::MK_LBUTTON;
+        case backend::BUTTON_RIGHT:
+            return win::MK_RBUTTON;
+        default:
+            return win::MK_MBUTTON;
     }
 }
 
@@ -202,7 +212,10 @@ void on_button(const backend::Event& e) {
         if (top->style & win::WS_DISABLED) {
             // A window behind a modal box: the press brings the box forward instead.
             if (e.down) {
-                if (win::HWND popup = enabled_popup_of(top)) activate(popup, win::WA_ACTIVE);
+                if (win::HWND popup = enabled_popup_of(top)) {
+                    activate(popup, win::WA_ACTIVE);
+                    request_focus(popup);
+                }
             }
             return;
         }
@@ -279,8 +292,11 @@ void apply_focus() {
         return;
     }
     if (top->style & win::WS_DISABLED) {
-        win::HWND popup = enabled_popup_of(top);
-        if (popup) activate(popup, win::WA_ACTIVE);
+        // The desktop focused a window behind a modal box: the box keeps, or takes, the focus.
+        if (win::HWND popup = enabled_popup_of(top)) {
+            activate(popup, win::WA_ACTIVE);
+            request_focus(popup);
+        }
         return;
     }
     if (top->ex_style & win::WS_EX_NOACTIVATE) return;
@@ -312,8 +328,7 @@ void wait_events(int timeout_ms) {
     }
 }
 
-bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT last,
-                  bool remove) {
+bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT last, bool remove) {
     for (int i = 0; i < ms.count; ++i) {
         if (!matches(at(i), filter, first, last)) continue;
         *out = at(i);
@@ -381,7 +396,9 @@ void validate(win::HWND w) {
     w->update_rect = {0, 0, 0, 0};
 }
 
-void request_focus(win::HWND top) { ms.focus_request = top; }
+void request_focus(win::HWND top) {
+    ms.focus_request = top;
+}
 
 void reset_messages() {
     ms.head = ms.count = 0;
@@ -391,8 +408,12 @@ void reset_messages() {
     ms.buttons = 0;
 }
 
-void set_key_filter(KeyFilter filter) { ms.filter = filter; }
-KeyFilter key_filter() { return ms.filter; }
+void set_key_filter(KeyFilter filter) {
+    ms.filter = filter;
+}
+KeyFilter key_filter() {
+    return ms.filter;
+}
 
 }  // namespace platform
 
@@ -506,8 +527,7 @@ HDC BeginPaint(HWND w, PAINTSTRUCT* paint) {
     platform::validate(w);
     dc->painting = true;
     dc->paint_rect = paint->rcPaint;
-    paint->fErase = erase ? (SendMessageA(w, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE)
-                          : FALSE;
+    paint->fErase = erase ? (SendMessageA(w, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE) : FALSE;
     return dc;
 }
 

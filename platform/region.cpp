@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 struct Crossing {
-    double x;   // where the edge meets the row's centre line
-    int dir;    // +1 downward edge, -1 upward
+    double x;  // where the edge meets the row's centre line
+    int dir;   // +1 downward edge, -1 upward
 };
 
 // Fills `r.bounds` and `r.is_rect`, dropping empty rows at both ends.
@@ -58,8 +58,7 @@ bool region_contains(const win::RegionRec& region, int x, int y) {
     return in;
 }
 
-void region_mask(const win::RegionRec& region, int width, int height,
-                 std::vector<uint8_t>* mask) {
+void region_mask(const win::RegionRec& region, int width, int height, std::vector<uint8_t>* mask) {
     mask->assign(size_t(width) * size_t(height), 0);
     for (int y = 0; y < height; ++y) {
         region_row_spans(region, y, 0, width, [&](int a, int b) {
@@ -100,8 +99,9 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
             double x = p.x + (yc - p.y) * double(q.x - p.x) / double(q.y - p.y);
             crossings.push_back({x, q.y > p.y ? 1 : -1});
         }
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const platform::Crossing& a, const platform::Crossing& b) { return a.x < b.x; });
+        std::sort(
+            crossings.begin(), crossings.end(),
+            [](const platform::Crossing& a, const platform::Crossing& b) { return a.x < b.x; });
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += crossings[i].dir;

@@ -1,8 +1,8 @@
 // The shell: opening web addresses, and the dropped-files switch.
 #include <strings.h>
 
-#include "platform/window_internal.h"
 #include "platform/win_shell.h"
+#include "platform/window_internal.h"
 
 namespace win {
 
@@ -18,8 +18,8 @@ bool web_address(const char* s) {
 
 // Only web addresses are opened, with the verb "open" (or none): a file name or any other
 // scheme could start a program. The address goes to the backend as one argument, no shell.
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                        LPCSTR directory, int show) {
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        int show) {
     (void)owner;
     (void)directory;
     (void)show;

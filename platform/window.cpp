@@ -16,9 +16,9 @@
 namespace platform {
 namespace {
 
-constexpr int DEFAULT_X = 64;        // CW_USEDEFAULT position of a top-level window, pixels
+constexpr int DEFAULT_X = 64;  // CW_USEDEFAULT position of a top-level window, pixels
 constexpr int DEFAULT_Y = 48;
-constexpr int DEFAULT_WIDTH = 640;   // CW_USEDEFAULT size, pixels
+constexpr int DEFAULT_WIDTH = 640;  // CW_USEDEFAULT size, pixels
 constexpr int DEFAULT_HEIGHT = 480;
 constexpr win::DWORD PROGRAM_THREAD = 1;  // the one thread's id
 
@@ -29,9 +29,9 @@ struct WindowState {
     win::HWND active = nullptr;      // the active top-level window; null: the program is inactive
     win::HWND focus = nullptr;       // the keyboard focus
     win::HWND capture = nullptr;
-    int cursor_count = 0;            // ShowCursor's display count; shown while >= 0
+    int cursor_count = 0;  // ShowCursor's display count; shown while >= 0
     uint64_t serial = 0;
-    std::vector<uint8_t> mask;       // scratch for window outlines
+    std::vector<uint8_t> mask;  // scratch for window outlines
 };
 WindowState ws;
 
@@ -43,10 +43,16 @@ win::ClassRec* find_class(const char* name) {
     return nullptr;
 }
 
-int width_of(win::HWND w) { return w->rect.right - w->rect.left; }
-int height_of(win::HWND w) { return w->rect.bottom - w->rect.top; }
+int width_of(win::HWND w) {
+    return w->rect.right - w->rect.left;
+}
+int height_of(win::HWND w) {
+    return w->rect.bottom - w->rect.top;
+}
 
-bool enabled(win::HWND w) { return !(w->style & win::WS_DISABLED); }
+bool enabled(win::HWND w) {
+    return !(w->style & win::WS_DISABLED);
+}
 
 // Whether `w` is `root` or lies inside it.
 bool within(win::HWND w, win::HWND root) {
@@ -56,7 +62,9 @@ bool within(win::HWND w, win::HWND root) {
     return false;
 }
 
-bool alive(win::HWND w, uint64_t serial) { return window_valid(w) && w->serial == serial; }
+bool alive(win::HWND w, uint64_t serial) {
+    return window_valid(w) && w->serial == serial;
+}
 
 template <class F>
 void for_each_top_snapshot(F fn) {
@@ -248,7 +256,9 @@ bool window_visible(win::HWND w) {
     return true;
 }
 
-const std::vector<win::HWND>& all_top_levels() { return ws.tops; }
+const std::vector<win::HWND>& all_top_levels() {
+    return ws.tops;
+}
 
 win::HWND window_of_native(backend::NativeWindow* native) {
     if (!native) return nullptr;
@@ -275,9 +285,8 @@ win::HWND hit_test(win::HWND top, int x, int y) {
 
 void activate(win::HWND top, win::WORD how) {
     top = top_level_of(top);
-    if (!window_valid(top) || top->destroying) return;
-    request_focus(top);
-    if (top == ws.active) return;
+    if (!window_valid(top) || top->destroying || top == ws.active) return;
+    request_focus(top);  // the desktop's focus follows ours
     win::HWND old = ws.active;
     uint64_t serial = top->serial;
     if (old) {
@@ -400,7 +409,7 @@ WORD RegisterClassExA(const WNDCLASSEXA* wc) {
         platform::find_class(wc->lpszClassName)) {
         return 0;
     }
-    auto* c = new ClassRec{wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hIcon,
+    auto* c = new ClassRec{wc->lpszClassName, wc->style,   wc->lpfnWndProc,  wc->hIcon,
                            wc->hIconSm,       wc->hCursor, wc->hbrBackground};
     ws.classes.push_back(c);
     return WORD(0xC000 + ws.classes.size());
@@ -462,8 +471,8 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     if (c->style & CS_OWNDC) platform::window_dc(w);
 
     const uint64_t serial = w->serial;
-    CREATESTRUCTA cs{param,  instance,   menu,       parent,     height, width,
-                     y,      x,          LONG(style), window_name, class_name, ex_style};
+    CREATESTRUCTA cs{param, instance, menu,        parent,      height,     width,
+                     y,     x,        LONG(style), window_name, class_name, ex_style};
     LRESULT created = SendMessageA(w, WM_CREATE, 0, LPARAM(&cs));
     if (!platform::alive(w, serial)) return nullptr;
     if (created == -1) {
@@ -508,7 +517,9 @@ BOOL DestroyWindow(HWND w) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND w) { return platform::window_valid(w) ? TRUE : FALSE; }
+BOOL IsWindow(HWND w) {
+    return platform::window_valid(w) ? TRUE : FALSE;
+}
 
 BOOL IsWindowVisible(HWND w) {
     return platform::window_valid(w) && platform::window_visible(w) ? TRUE : FALSE;
@@ -662,11 +673,16 @@ LONG SetWindowLongA(HWND w, int index, LONG value) {
 LONG GetWindowLongA(HWND w, int index) {
     if (!platform::window_valid(w)) return 0;
     switch (index) {
-        case GWL_STYLE: return w->style;
-        case GWL_EXSTYLE: return w->ex_style;
-        case GWL_ID: return w->id;
-        case GWL_USERDATA: return w->user_data;
-        default: return 0;
+        case GWL_STYLE:
+            return w->style;
+        case GWL_EXSTYLE:
+            return w->ex_style;
+        case GWL_ID:
+            return w->id;
+        case GWL_USERDATA:
+            return w->user_data;
+        default:
+            return 0;
     }
 }
 
@@ -684,15 +700,22 @@ HWND GetWindow(HWND w, UINT relation) {
     const std::vector<HWND>& sib = w->parent ? w->parent->children : ws.tops;
     auto it = std::find(sib.begin(), sib.end(), w);
     switch (relation) {
-        case GW_HWNDFIRST: return sib.front();
-        case GW_HWNDLAST: return sib.back();
-        case GW_HWNDNEXT: return it + 1 == sib.end() ? nullptr : *(it + 1);
-        case GW_HWNDPREV: return it == sib.begin() ? nullptr : *(it - 1);
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return sib.front();
+        case GW_HWNDLAST:
+            return sib.back();
+        case GW_HWNDNEXT:
+            return it + 1 == sib.end() ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return it == sib.begin() ? nullptr : *(it - 1);
+        default:
+            return nullptr;
     }
 }
 
-int GetDlgCtrlID(HWND w) { return platform::window_valid(w) && w->parent ? w->id : 0; }
+int GetDlgCtrlID(HWND w) {
+    return platform::window_valid(w) && w->parent ? w->id : 0;
+}
 
 BOOL SetWindowTextA(HWND w, LPCSTR text) {
     if (!platform::window_valid(w)) return FALSE;
@@ -764,8 +787,12 @@ HWND SetFocus(HWND w) {
     return old;
 }
 
-HWND GetFocus() { return ws.focus; }
-HWND GetActiveWindow() { return ws.active; }
+HWND GetFocus() {
+    return ws.focus;
+}
+HWND GetActiveWindow() {
+    return ws.active;
+}
 
 HWND SetActiveWindow(HWND w) {
     if (!platform::window_valid(w)) return nullptr;
@@ -810,7 +837,8 @@ LRESULT DefWindowProcA(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
             const char* text = reinterpret_cast<const char*>(lparam);
             w->text = text ? text : "";
             if (!w->parent && w->native) {
-                backend::window_set_title(w->native, platform::utf8_from_cp932(w->text.c_str()).c_str());
+                backend::window_set_title(w->native,
+                                          platform::utf8_from_cp932(w->text.c_str()).c_str());
             }
             return TRUE;
         }
@@ -837,8 +865,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 
 int SetWindowRgn(HWND w, HRGN region, BOOL redraw) {
     if (!platform::window_valid(w)) return 0;
-    if (region && (!platform::gdi_live(region) || region->kind != GDI_REGION ||
-                   region->owned_by_window)) {
+    if (region &&
+        (!platform::gdi_live(region) || region->kind != GDI_REGION || region->owned_by_window)) {
         return 0;
     }
     if (w->region) {
@@ -872,7 +900,9 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return ws.capture; }
+HWND GetCapture() {
+    return ws.capture;
+}
 
 BOOL GetCursorPos(POINT* p) {
     if (!p) return FALSE;
@@ -891,7 +921,9 @@ int ShowCursor(BOOL show) {
     return ws.cursor_count;
 }
 
-DWORD GetCurrentThreadId() { return platform::PROGRAM_THREAD; }
+DWORD GetCurrentThreadId() {
+    return platform::PROGRAM_THREAD;
+}
 
 DWORD GetWindowThreadProcessId(HWND w, DWORD* process_id) {
     if (!platform::window_valid(w)) return 0;

@@ -21,11 +21,11 @@ enum GdiKind : int { GDI_BITMAP = 1, GDI_REGION = 2 };
 // A region: rows of pixel spans, in the coordinates of whoever holds it.
 struct RegionRec {
     GdiKind kind = GDI_REGION;
-    int top = 0;                   // first row
-    int rows = 0;                  // row count; 0: the empty region
-    RECT bounds{0, 0, 0, 0};       // smallest rectangle holding every span
-    bool is_rect = false;          // the region is exactly `bounds`
-    bool owned_by_window = false;  // given to a window by SetWindowRgn: not the program's
+    int top = 0;                     // first row
+    int rows = 0;                    // row count; 0: the empty region
+    RECT bounds{0, 0, 0, 0};         // smallest rectangle holding every span
+    bool is_rect = false;            // the region is exactly `bounds`
+    bool owned_by_window = false;    // given to a window by SetWindowRgn: not the program's
     std::vector<int32_t> row_first;  // rows + 1 indices into `spans` (pairs)
     std::vector<int32_t> spans;      // x0, x1 pairs, x1 one past the last pixel
 };
@@ -33,38 +33,38 @@ struct RegionRec {
 // A bitmap: 32-bit pixels (compatible bitmaps) or 8-bit indices with a palette (DIB sections).
 struct BitmapRec {
     GdiKind kind = GDI_BITMAP;
-    int width = 0, height = 0;       // pixels
-    int bits = 32;                   // 32 or 8 bits per pixel
-    std::vector<uint32_t> pixels;    // 32-bit: 0xFFRRGGBB, rows from the top
-    std::vector<uint8_t> indices;    // 8-bit: the DIB section's memory, as the program sees it
-    int stride = 0;                  // 8-bit: bytes per row (a multiple of 4)
-    bool bottom_up = true;           // 8-bit: first stored row is the bottom one
-    uint32_t palette[256] = {};      // 8-bit: index to 0xFFRRGGBB
-    DcRec* selected_in = nullptr;    // the memory DC holding it, if any
-    bool stock = false;              // the 1 x 1 bitmap a new memory DC starts with
+    int width = 0, height = 0;     // pixels
+    int bits = 32;                 // 32 or 8 bits per pixel
+    std::vector<uint32_t> pixels;  // 32-bit: 0xFFRRGGBB, rows from the top
+    std::vector<uint8_t> indices;  // 8-bit: the DIB section's memory, as the program sees it
+    int stride = 0;                // 8-bit: bytes per row (a multiple of 4)
+    bool bottom_up = true;         // 8-bit: first stored row is the bottom one
+    uint32_t palette[256] = {};    // 8-bit: index to 0xFFRRGGBB
+    DcRec* selected_in = nullptr;  // the memory DC holding it, if any
+    bool stock = false;            // the 1 x 1 bitmap a new memory DC starts with
 };
 
 struct DcRec {
-    HWND window = nullptr;          // a window's DC, or null for a memory DC
-    BitmapRec* bitmap = nullptr;    // memory DC: the selected bitmap
-    RegionRec clip;                 // the selected clip region (a copy), when `clipped`
+    HWND window = nullptr;        // a window's DC, or null for a memory DC
+    BitmapRec* bitmap = nullptr;  // memory DC: the selected bitmap
+    RegionRec clip;               // the selected clip region (a copy), when `clipped`
     bool clipped = false;
     int bk_mode = OPAQUE;
-    bool painting = false;          // between BeginPaint and EndPaint: `paint_rect` clips
-    RECT paint_rect{0, 0, 0, 0};    // client coordinates
+    bool painting = false;        // between BeginPaint and EndPaint: `paint_rect` clips
+    RECT paint_rect{0, 0, 0, 0};  // client coordinates
 };
 
 struct IconRec {
-    const IconImage* image;         // null for the stock application icon
+    const IconImage* image;  // null for the stock application icon
 };
 
 struct CursorRec {
-    int shape;                      // 0: the arrow
+    int shape;  // 0: the arrow
 };
 
 struct ClassRec {
-    std::string name;               // compared without regard to case
-    UINT style;                     // CS_ bits
+    std::string name;  // compared without regard to case
+    UINT style;        // CS_ bits
     WNDPROC proc;
     HICON icon, small_icon;
     HCURSOR cursor;
@@ -72,30 +72,30 @@ struct ClassRec {
 };
 
 struct WindowRec {
-    uint64_t serial = 0;            // creation number, to tell a reused address apart
+    uint64_t serial = 0;  // creation number, to tell a reused address apart
     ClassRec* cls = nullptr;
     WNDPROC proc = nullptr;
-    std::string text;               // code page 932
-    LONG style = 0, ex_style = 0;   // WS_ and WS_EX_ bits
-    LONG id = 0;                    // child id (the menu argument of a child)
-    LONG user_data = 0;             // GWL_USERDATA
-    HWND parent = nullptr;          // child windows only
-    HWND owner = nullptr;           // top-level windows only
-    std::vector<HWND> children;     // front (top of the Z order) first
-    RECT rect{0, 0, 0, 0};          // in the parent's client coordinates; top-level: screen
-    RegionRec* region = nullptr;    // window coordinates; null: the whole rectangle
-    bool update = false;            // has a pending update region
-    RECT update_rect{0, 0, 0, 0};   // its bounds, client coordinates
-    bool erase = false;             // the update asks for the background to be erased
-    DcRec* dc = nullptr;            // own DC (CS_OWNDC) or the window's cached one
+    std::string text;              // code page 932
+    LONG style = 0, ex_style = 0;  // WS_ and WS_EX_ bits
+    LONG id = 0;                   // child id (the menu argument of a child)
+    LONG user_data = 0;            // GWL_USERDATA
+    HWND parent = nullptr;         // child windows only
+    HWND owner = nullptr;          // top-level windows only
+    std::vector<HWND> children;    // front (top of the Z order) first
+    RECT rect{0, 0, 0, 0};         // in the parent's client coordinates; top-level: screen
+    RegionRec* region = nullptr;   // window coordinates; null: the whole rectangle
+    bool update = false;           // has a pending update region
+    RECT update_rect{0, 0, 0, 0};  // its bounds, client coordinates
+    bool erase = false;            // the update asks for the background to be erased
+    DcRec* dc = nullptr;           // own DC (CS_OWNDC) or the window's cached one
     bool destroying = false;
     bool accept_files = false;
     // Top-level windows only:
-    std::vector<uint32_t> surface;  // 0xFFRRGGBB, rows from the top
+    std::vector<uint32_t> surface;     // 0xFFRRGGBB, rows from the top
     int surface_w = 0, surface_h = 0;  // its size, pixels: the size of `rect`
-    bool surface_dirty = false;     // drawn since the last present
+    bool surface_dirty = false;        // drawn since the last present
     backend::NativeWindow* native = nullptr;
-    bool native_failed = false;     // the backend refused to make one
+    bool native_failed = false;  // the backend refused to make one
     bool native_shown = false;
 };
 
@@ -118,9 +118,9 @@ win::HWND hit_test(win::HWND top, int x, int y);
 // when the program had no active window.
 void activate(win::HWND top, win::WORD how);
 void deactivate_program();
-win::HWND enabled_popup_of(win::HWND owner);  // its last shown, enabled owned window
-void resize_surface(win::HWND top);            // after the size of a top-level window changed
-void shape_native(win::HWND top);              // gives the backend the window's outline
+win::HWND enabled_popup_of(win::HWND owner);      // its last shown, enabled owned window
+void resize_surface(win::HWND top);               // after the size of a top-level window changed
+void shape_native(win::HWND top);                 // gives the backend the window's outline
 void desktop_moved(win::HWND top, int x, int y);  // the desktop moved the native window
 void desktop_sized(win::HWND top, int width, int height);
 void destroy_all_windows();
@@ -147,8 +147,8 @@ struct DrawTarget {
 // False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap).
 bool draw_target(win::HDC dc, DrawTarget* out);
 void mark_drawn(const DrawTarget& target);
-void gdi_register(void* object);     // a new bitmap or region
-bool gdi_live(const void* object);   // a bitmap or region not yet deleted
+void gdi_register(void* object);    // a new bitmap or region
+bool gdi_live(const void* object);  // a bitmap or region not yet deleted
 void gdi_unregister(const void* object);
 win::DcRec* window_dc(win::HWND window);  // creates the window's DC on first use
 void free_window_dc(win::HWND window);
@@ -169,8 +169,7 @@ void region_row_spans(const win::RegionRec& region, int y, int left, int right, 
     }
 }
 // A byte per pixel of a width x height window, nonzero inside the region.
-void region_mask(const win::RegionRec& region, int width, int height,
-                 std::vector<uint8_t>* mask);
+void region_mask(const win::RegionRec& region, int width, int height, std::vector<uint8_t>* mask);
 
 // ---- Keyboard hooks ------------------------------------------------------------------------
 // Sees every key event of the program before any window does; returns true to swallow it.

@@ -33,7 +33,7 @@ namespace headless {
 // program's next look at its queue.
 void schedule(uint64_t at_ms, std::function<void()> action);
 void schedule_in(uint64_t delay_ms, std::function<void()> action);  // from now_ms()
-int scheduled_count();  // actions not yet run
+int scheduled_count();                                              // actions not yet run
 // Called when the program waits without a deadline and nothing is scheduled.
 void on_stall(std::function<void()> handler);
 

@@ -11,14 +11,14 @@
 namespace backend {
 
 struct NativeWindow {
-    void* layer_window;            // the layer's HWND
+    void* layer_window;  // the layer's HWND
     std::string title;
-    int x, y, width, height;       // screen pixels
+    int x, y, width, height;  // screen pixels
     bool caption, popup, no_activate, topmost;
     bool shown = false;
-    uint64_t raised = 0;           // larger: nearer the top of the desktop
-    std::vector<uint8_t> mask;     // width x height, nonzero inside; empty: the rectangle
-    std::vector<uint32_t> frame;   // the last presented pixels, width x height
+    uint64_t raised = 0;          // larger: nearer the top of the desktop
+    std::vector<uint8_t> mask;    // width x height, nonzero inside; empty: the rectangle
+    std::vector<uint32_t> frame;  // the last presented pixels, width x height
     int frame_width = 0, frame_height = 0;
     int presents = 0;
     bool has_icon = false;
@@ -49,7 +49,9 @@ struct Desktop {
 };
 Desktop desk;
 
-void raise(backend::NativeWindow* n) { n->raised = ++desk.next_raise; }
+void raise(backend::NativeWindow* n) {
+    n->raised = ++desk.next_raise;
+}
 
 bool inside(const backend::NativeWindow* n, int sx, int sy) {
     int x = sx - n->x, y = sy - n->y;
@@ -151,12 +153,22 @@ void schedule_in(uint64_t delay_ms, std::function<void()> action) {
     schedule(now_ms() + delay_ms, std::move(action));
 }
 
-int scheduled_count() { return int(desk.actions.size()); }
-void on_stall(std::function<void()> handler) { desk.stall = std::move(handler); }
+int scheduled_count() {
+    return int(desk.actions.size());
+}
+void on_stall(std::function<void()> handler) {
+    desk.stall = std::move(handler);
+}
 
-void key_down(int vk) { key(vk, true, false); }
-void key_repeat(int vk) { key(vk, true, true); }
-void key_up(int vk) { key(vk, false, false); }
+void key_down(int vk) {
+    key(vk, true, false);
+}
+void key_repeat(int vk) {
+    key(vk, true, true);
+}
+void key_up(int vk) {
+    key(vk, false, false);
+}
 void key_press(int vk) {
     key(vk, true, false);
     key(vk, false, false);
@@ -172,8 +184,12 @@ void mouse_move(int x, int y) {
     desk.events.push_back(e);
 }
 
-void mouse_down(int b) { button(b, true); }
-void mouse_up(int b) { button(b, false); }
+void mouse_down(int b) {
+    button(b, true);
+}
+void mouse_up(int b) {
+    button(b, false);
+}
 
 void click(int x, int y, int b) {
     mouse_move(x, y);
@@ -181,16 +197,26 @@ void click(int x, int y, int b) {
     mouse_up(b);
 }
 
-int mouse_x() { return desk.mouse_x; }
-int mouse_y() { return desk.mouse_y; }
-bool cursor_visible() { return desk.cursor_shown; }
+int mouse_x() {
+    return desk.mouse_x;
+}
+int mouse_y() {
+    return desk.mouse_y;
+}
+bool cursor_visible() {
+    return desk.cursor_shown;
+}
 
 void focus(win::HWND top_level) {
     if (backend::NativeWindow* n = native_of(top_level)) give_focus(n);
 }
 
-void focus_lost() { give_focus(nullptr); }
-void grant_focus(bool grant) { desk.grant = grant; }
+void focus_lost() {
+    give_focus(nullptr);
+}
+void grant_focus(bool grant) {
+    desk.grant = grant;
+}
 
 void close(win::HWND top_level) {
     backend::Event e = event_of(backend::EVENT_CLOSE);
@@ -230,7 +256,8 @@ uint32_t pixel(win::HWND window, int x, int y) {
 
 std::vector<win::HWND> top_level_windows() {
     std::vector<win::HWND> out;
-    for (backend::NativeWindow* n : desk.natives) out.push_back(static_cast<win::HWND>(n->layer_window));
+    for (backend::NativeWindow* n : desk.natives)
+        out.push_back(static_cast<win::HWND>(n->layer_window));
     return out;
 }
 
@@ -315,8 +342,12 @@ void window_resize(NativeWindow* n, int width, int height) {
     n->mask.clear();
 }
 
-void window_set_topmost(NativeWindow* n, bool topmost) { n->topmost = topmost; }
-void window_set_title(NativeWindow* n, const char* title) { n->title = title ? title : ""; }
+void window_set_topmost(NativeWindow* n, bool topmost) {
+    n->topmost = topmost;
+}
+void window_set_title(NativeWindow* n, const char* title) {
+    n->title = title ? title : "";
+}
 
 void window_set_shape(NativeWindow* n, const uint8_t* mask, int width, int height) {
     if (!mask) {
@@ -378,7 +409,11 @@ void cursor_position(int* x, int* y) {
     *y = desk.mouse_y;
 }
 
-void cursor_visible(bool visible) { desk.cursor_shown = visible; }
-void capture_mouse(NativeWindow* n) { desk.capture = n; }
+void cursor_visible(bool visible) {
+    desk.cursor_shown = visible;
+}
+void capture_mouse(NativeWindow* n) {
+    desk.capture = n;
+}
 
 }  // namespace backend
