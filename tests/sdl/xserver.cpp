@@ -110,7 +110,7 @@ Result run(const std::vector<std::string>& argv, int timeout_ms) {
 
 // ---- XServer -------------------------------------------------------------------------------
 
-bool XServer::start() {
+bool XServer::start(const std::string& screen) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     pid_ = fork();
@@ -124,7 +124,7 @@ bool XServer::start() {
             dup2(null_fd, 2);
         }
         exec_or_die({"Xvfb", "-displayfd", std::to_string(write_end), "-screen", "0",
-                     "640x480x24", "-nolisten", "tcp", "-noreset", "-wr"});
+                     screen, "-nolisten", "tcp", "-noreset", "-wr"});
     }
     close(fds[1]);
     // Xvfb writes the display number once it accepts connections.

@@ -30,7 +30,8 @@ Result run(const std::vector<std::string>& argv, int timeout_ms = 5000);
 class XServer {
 public:
     ~XServer() { stop(); }
-    bool start();  // sets DISPLAY for this process and its children
+    // Sets DISPLAY for this process and its children. `screen`: Xvfb's WIDTHxHEIGHTxDEPTH.
+    bool start(const std::string& screen = "640x480x24");
     void stop();
     int display() const { return display_; }
 
