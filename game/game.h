@@ -4,8 +4,9 @@
 // procedures and dialogs read and write the fields of `game` directly between ticks; the
 // renderer reads them while painting. Everything runs on the one thread of the message loop.
 //
-// The core may call only input/ (sample_input) and sound/ (play_sound). It knows no window,
-// no screen and no file, allocates nothing, throws nothing and has no failing input.
+// The core may call only input/ (sample_input, and clock_ms for the random seed) and sound/
+// (play_sound). It knows no window, no screen and no file, allocates nothing, throws nothing
+// and has no failing input. The link search recurses at most 50 calls deep.
 #pragma once
 
 #include <cstdint>
