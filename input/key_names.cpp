@@ -13,25 +13,32 @@ const char* const LETTER_NAMES[26] = {"A", "B", "C", "D", "E", "F", "G", "H", "I
                                       "J", "K", "L", "M", "N", "O", "P", "Q", "R",
                                       "S", "T", "U", "V", "W", "X", "Y", "Z"};
 
-// Codes 8..47. The arrows are the two-byte code page 932 characters of the four directions.
-#define CONTROL_NAMES(page_up, page_down)                                                   \
-    {"BACK",    "TAB",     nullptr,   nullptr,   "CLEAR",    "RETURN",  nullptr,   nullptr, \
-     "SHIFT",   "CONTROL", "ALT",     "PAUSE",   "CAPS",     "KANA",    nullptr,   "JUNJA", \
-     "FINAL",   "KANJI",   nullptr,   "ESCAPE",  "CONVERT",  "NCONVRT", "ACCEPT",  "MDCHG", \
-     "SPACE",   page_up,   page_down, "END",     "HOME",     "\x81\xA9", "\x81\xAA",         \
-     "\x81\xA8", "\x81\xAB", "SELECT", "PRINT",  "EXECUTE",  "SNAPSHT", "INSERT",  "DELETE", \
-     "HELP"}
-const char* const CONTROL_NAMES_STANDARD[40] = CONTROL_NAMES("PAGEUP", "PAGEDOWN");
-const char* const CONTROL_NAMES_NEC[40] = CONTROL_NAMES("ROLLDOWN", "ROLLUP");
-#undef CONTROL_NAMES
+// Codes 8..47; the two differ only at 33 and 34. The arrows 37..40 are the two-byte code
+// page 932 characters of the four directions.
+// clang-format off
+const char* const CONTROL_NAMES_STANDARD[40] = {
+    "BACK",     "TAB",      nullptr,  nullptr,  "CLEAR",    "RETURN",   nullptr,  nullptr,
+    "SHIFT",    "CONTROL",  "ALT",    "PAUSE",  "CAPS",     "KANA",     nullptr,  "JUNJA",
+    "FINAL",    "KANJI",    nullptr,  "ESCAPE", "CONVERT",  "NCONVRT",  "ACCEPT", "MDCHG",
+    "SPACE",    "PAGEUP",   "PAGEDOWN", "END",    "HOME",     "\x81\xA9", "\x81\xAA", "\x81\xA8",
+    "\x81\xAB", "SELECT",   "PRINT",  "EXECUTE", "SNAPSHT", "INSERT",   "DELETE", "HELP",
+};
+const char* const CONTROL_NAMES_NEC[40] = {
+    "BACK",     "TAB",      nullptr,  nullptr,  "CLEAR",    "RETURN",   nullptr,  nullptr,
+    "SHIFT",    "CONTROL",  "ALT",    "PAUSE",  "CAPS",     "KANA",     nullptr,  "JUNJA",
+    "FINAL",    "KANJI",    nullptr,  "ESCAPE", "CONVERT",  "NCONVRT",  "ACCEPT", "MDCHG",
+    "SPACE",    "ROLLDOWN", "ROLLUP",   "END",    "HOME",     "\x81\xA9", "\x81\xAA", "\x81\xA8",
+    "\x81\xAB", "SELECT",   "PRINT",  "EXECUTE", "SNAPSHT", "INSERT",   "DELETE", "HELP",
+};
+// clang-format on
 
 // Codes 91..146: Windows keys, keypad, function keys, lock keys.
 const char* const EXTENDED_NAMES[56] = {
-    "LWIN",  "RWIN",  "APPS",  nullptr, nullptr, "NUM0",  "NUM1",  "NUM2",  "NUM3",  "NUM4",
-    "NUM5",  "NUM6",  "NUM7",  "NUM8",  "NUM9",  "*",     "+",     ",",     "-",     ".",
-    "/",     "F1",    "F2",    "F3",    "F4",    "F5",    "F6",    "F7",    "F8",    "F9",
-    "F10",   "F11",   "F12",   "F13",   "F14",   "F15",   "F16",   "F17",   "F18",   "F19",
-    "F20",   "F21",   "F22",   "F23",   "F24",   nullptr, nullptr, nullptr, nullptr, nullptr,
+    "LWIN",  "RWIN",  "APPS",  nullptr,   nullptr,  "NUM0",  "NUM1",  "NUM2",  "NUM3",  "NUM4",
+    "NUM5",  "NUM6",  "NUM7",  "NUM8",    "NUM9",   "*",     "+",     ",",     "-",     ".",
+    "/",     "F1",    "F2",    "F3",      "F4",     "F5",    "F6",    "F7",    "F8",    "F9",
+    "F10",   "F11",   "F12",   "F13",     "F14",    "F15",   "F16",   "F17",   "F18",   "F19",
+    "F20",   "F21",   "F22",   "F23",     "F24",    nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, "NUMLOCK", "SCROLL", "="};
 
 // Codes 186..192 and 219..226: punctuation of the Japanese layout. 220 is the backslash byte,

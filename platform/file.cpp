@@ -30,7 +30,9 @@ bool take_fault(platform::FileStep step) {
     return true;
 }
 
-win::HANDLE handle_of(int fd) { return reinterpret_cast<win::HANDLE>(intptr_t(fd) + 1); }
+win::HANDLE handle_of(int fd) {
+    return reinterpret_cast<win::HANDLE>(intptr_t(fd) + 1);
+}
 
 int fd_of(win::HANDLE file) {
     if (file == nullptr || file == win::INVALID_HANDLE_VALUE) return -1;
@@ -39,8 +41,8 @@ int fd_of(win::HANDLE file) {
 
 // The one folder search of FindFirstFileA.
 struct FindRec {
-    DIR* folder;                      // open while a search runs, else null
-    char pattern[win::MAX_PATH];      // the name pattern, without its folder
+    DIR* folder;                  // open while a search runs, else null
+    char pattern[win::MAX_PATH];  // the name pattern, without its folder
 };
 FindRec find_rec;
 
@@ -53,9 +55,9 @@ bool next_match(win::WIN32_FIND_DATAA* found) {
         bool folder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info;
-            folder = fstatat(dirfd(find_rec.folder), entry->d_name, &info,
-                             AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISDIR(info.st_mode);
+            folder =
+                fstatat(dirfd(find_rec.folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISDIR(info.st_mode);
         }
         found->dwFileAttributes =
             folder ? win::FILE_ATTRIBUTE_DIRECTORY : win::FILE_ATTRIBUTE_NORMAL;
@@ -81,17 +83,23 @@ void clear_file_faults() {
 
 namespace win {
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* /*security*/,
-                   DWORD disposition, DWORD /*attributes*/, HANDLE /*template_file*/) {
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* /*security*/, DWORD disposition,
+                   DWORD /*attributes*/, HANDLE /*template_file*/) {
     if (path == nullptr) return INVALID_HANDLE_VALUE;
     int flags = O_CLOEXEC | O_NONBLOCK;  // a pipe must not block the open; refused below
     bool reads = access & GENERIC_READ, writes = access & GENERIC_WRITE;
     flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
     switch (disposition) {
-        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-        case OPEN_EXISTING: break;
-        default: return INVALID_HANDLE_VALUE;
+        case CREATE_NEW:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case CREATE_ALWAYS:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case OPEN_EXISTING:
+            break;
+        default:
+            return INVALID_HANDLE_VALUE;
     }
     if ((flags & O_CREAT) && take_fault(platform::FILE_STEP_CREATE)) return INVALID_HANDLE_VALUE;
 
@@ -155,11 +163,14 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method) {
     int fd = fd_of(file);
     if (fd < 0) return INVALID_SET_FILE_POINTER;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
-               : method == FILE_END   ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) return INVALID_SET_FILE_POINTER;
     int64_t offset = distance;
-    if (distance_high) offset = int64_t((uint64_t(uint32_t(*distance_high)) << 32) | uint32_t(distance));
+    if (distance_high)
+        offset = int64_t((uint64_t(uint32_t(*distance_high)) << 32) | uint32_t(distance));
     off_t position = lseek(fd, off_t(offset), whence);
     if (position < 0) return INVALID_SET_FILE_POINTER;
     if (distance_high) {
@@ -275,6 +286,8 @@ BOOL FindClose(HANDLE search) {
     return TRUE;
 }
 
-DWORD GetCurrentProcessId() { return DWORD(getpid()); }
+DWORD GetCurrentProcessId() {
+    return DWORD(getpid());
+}
 
 }  // namespace win

@@ -15,7 +15,9 @@ int keyboard_subtype = 0;  // 0 standard; 0x0Dxx an NEC PC-98 keyboard
 
 namespace platform {
 
-void set_keyboard_subtype(int subtype) { keyboard_subtype = subtype; }
+void set_keyboard_subtype(int subtype) {
+    keyboard_subtype = subtype;
+}
 
 }  // namespace platform
 
@@ -23,10 +25,14 @@ namespace win {
 
 int GetKeyboardType(int which) {
     switch (which) {
-        case 0: return KEYBOARD_ENHANCED;
-        case 1: return keyboard_subtype;
-        case 2: return KEYBOARD_FUNCTION_KEYS;
-        default: return 0;
+        case 0:
+            return KEYBOARD_ENHANCED;
+        case 1:
+            return keyboard_subtype;
+        case 2:
+            return KEYBOARD_FUNCTION_KEYS;
+        default:
+            return 0;
     }
 }
 

@@ -12,7 +12,7 @@ constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;
 constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
-constexpr DWORD FILE_SHARE_DELETE = 0x4;  // others may delete the file while it is open
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
 constexpr DWORD CREATE_NEW = 1;     // fails when the file exists
 constexpr DWORD CREATE_ALWAYS = 2;  // creates or empties
 constexpr DWORD OPEN_EXISTING = 3;
@@ -44,7 +44,7 @@ constexpr int MAX_PATH = 260;  // bytes of a path, the terminating zero included
 
 // One directory entry of a search.
 struct WIN32_FIND_DATAA {
-    DWORD dwFileAttributes;  // FILE_ATTRIBUTE_ bits
+    DWORD dwFileAttributes;    // FILE_ATTRIBUTE_ bits
     char cFileName[MAX_PATH];  // the entry's name, without its folder
 };
 

@@ -16,10 +16,10 @@ constexpr char SAVE_MARK[] = ".save-";  // between the file's name and the proce
 
 // One setting of the file. `high` < 0 marks the control mode: any nonzero number gives 1.
 struct SettingKey {
-    const char* key;              // compared byte for byte, the '=' included
-    int length;                   // bytes of `key`
-    int32_t GameState::* field;   // where the value goes
-    int32_t high;                 // values are clamped to 0..high
+    const char* key;            // compared byte for byte, the '=' included
+    int length;                 // bytes of `key`
+    int32_t GameState::*field;  // where the value goes
+    int32_t high;               // values are clamped to 0..high
 };
 
 constexpr int32_t MODE_FLAG = -1;
@@ -132,9 +132,9 @@ int format_settings(char* out, int capacity) {
     return snprintf(out, size_t(capacity),
                     "UP=%d\r\nDOWN=%d\r\nLEFT=%d\r\nRIGHT=%d\r\nROT=%d\r\nNEXT=%d\r\n"
                     "PAUSE=%d\r\nMOUSE=%d\r\nHIGHTSCORE=%d\r\nWINTYPE=%d\r\n",
-                    game.key_up, game.key_down, game.key_left, game.key_right,
-                    game.key_rotate, game.key_next, game.key_pause,
-                    game.mouse_mode == 1 ? 1 : 0, game.high_score, game.window_type);
+                    game.key_up, game.key_down, game.key_left, game.key_right, game.key_rotate,
+                    game.key_next, game.key_pause, game.mouse_mode == 1 ? 1 : 0, game.high_score,
+                    game.window_type);
 }
 
 void load_settings() {

@@ -11,7 +11,7 @@
 // WINTYPE. The path is relative: the file lives in the current working directory.
 #pragma once
 
-constexpr int SETTINGS_MAX_BYTES = 256;            // longer files are ignored, longer texts unwritten
+constexpr int SETTINGS_MAX_BYTES = 256;  // longer files are ignored, longer texts unwritten
 inline constexpr char SETTINGS_FILE[] = "vornik.ini";  // relative to the working directory
 
 // Sets the ten defaults, removes temporary files that a killed save left behind, then reads

@@ -26,10 +26,9 @@ namespace {
 constexpr int FIELDS = 10;
 
 void read_fields(int32_t* out) {
-    const int32_t fields[FIELDS] = {game.key_up,     game.key_down,   game.key_left,
-                                    game.key_right,  game.key_rotate, game.key_next,
-                                    game.key_pause,  game.mouse_mode, game.high_score,
-                                    game.window_type};
+    const int32_t fields[FIELDS] = {
+        game.key_up,   game.key_down,  game.key_left,   game.key_right,  game.key_rotate,
+        game.key_next, game.key_pause, game.mouse_mode, game.high_score, game.window_type};
     memcpy(out, fields, sizeof fields);
 }
 
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t loaded[FIELDS];
     read_fields(loaded);
 
-    const int32_t highest[FIELDS] = {65535, 65535, 65535, 65535, 65535,
+    const int32_t highest[FIELDS] = {65535, 65535, 65535, 65535,     65535,
                                      65535, 65535, 1,     SCORE_MAX, 5};
     for (int i = 0; i < FIELDS; ++i) {
         if (loaded[i] < 0 || loaded[i] > highest[i]) fail("a setting is out of its range");

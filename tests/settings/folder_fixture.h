@@ -57,7 +57,7 @@ inline std::vector<std::string> entries(const std::string& folder = ".") {
 }
 
 class WorkingFolder : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         char pattern[] = "/tmp/vornik-settings-XXXXXX";

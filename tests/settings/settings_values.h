@@ -24,9 +24,8 @@ inline Values with(std::initializer_list<std::pair<Field, int32_t>> changes) {
 }
 
 inline Values current() {
-    return {game.key_up,     game.key_down, game.key_left,  game.key_right,
-            game.key_rotate, game.key_next, game.key_pause, game.mouse_mode,
-            game.high_score, game.window_type};
+    return {game.key_up,   game.key_down,  game.key_left,   game.key_right,  game.key_rotate,
+            game.key_next, game.key_pause, game.mouse_mode, game.high_score, game.window_type};
 }
 
 inline void store(const Values& v) {

@@ -14,21 +14,18 @@ namespace {
 // The names by code, written out from the list of the customization dialog's key names.
 std::map<int, std::string> expected_names(bool nec) {
     std::map<int, std::string> names = {
-        {8, "BACK"},      {9, "TAB"},       {12, "CLEAR"},    {13, "RETURN"},
-        {16, "SHIFT"},    {17, "CONTROL"},  {18, "ALT"},      {19, "PAUSE"},
-        {20, "CAPS"},     {21, "KANA"},     {23, "JUNJA"},    {24, "FINAL"},
-        {25, "KANJI"},    {27, "ESCAPE"},   {28, "CONVERT"},  {29, "NCONVRT"},
-        {30, "ACCEPT"},   {31, "MDCHG"},    {32, "SPACE"},    {33, "PAGEUP"},
-        {34, "PAGEDOWN"}, {35, "END"},      {36, "HOME"},     {37, "\x81\xA9"},
-        {38, "\x81\xAA"}, {39, "\x81\xA8"}, {40, "\x81\xAB"}, {41, "SELECT"},
-        {42, "PRINT"},    {43, "EXECUTE"},  {44, "SNAPSHT"},  {45, "INSERT"},
-        {46, "DELETE"},   {47, "HELP"},     {91, "LWIN"},     {92, "RWIN"},
-        {93, "APPS"},     {106, "*"},       {107, "+"},       {108, ","},
-        {109, "-"},       {110, "."},       {111, "/"},       {144, "NUMLOCK"},
-        {145, "SCROLL"},  {146, "="},       {186, ":"},       {187, ";"},
-        {188, ","},       {189, "-"},       {190, "."},       {191, "/"},
-        {192, "@"},       {219, "["},       {220, "\x5C"},    {221, "]"},
-        {222, "^"},       {223, "_"},       {226, "_"},
+        {8, "BACK"},      {9, "TAB"},       {12, "CLEAR"},  {13, "RETURN"},   {16, "SHIFT"},
+        {17, "CONTROL"},  {18, "ALT"},      {19, "PAUSE"},  {20, "CAPS"},     {21, "KANA"},
+        {23, "JUNJA"},    {24, "FINAL"},    {25, "KANJI"},  {27, "ESCAPE"},   {28, "CONVERT"},
+        {29, "NCONVRT"},  {30, "ACCEPT"},   {31, "MDCHG"},  {32, "SPACE"},    {33, "PAGEUP"},
+        {34, "PAGEDOWN"}, {35, "END"},      {36, "HOME"},   {37, "\x81\xA9"}, {38, "\x81\xAA"},
+        {39, "\x81\xA8"}, {40, "\x81\xAB"}, {41, "SELECT"}, {42, "PRINT"},    {43, "EXECUTE"},
+        {44, "SNAPSHT"},  {45, "INSERT"},   {46, "DELETE"}, {47, "HELP"},     {91, "LWIN"},
+        {92, "RWIN"},     {93, "APPS"},     {106, "*"},     {107, "+"},       {108, ","},
+        {109, "-"},       {110, "."},       {111, "/"},     {144, "NUMLOCK"}, {145, "SCROLL"},
+        {146, "="},       {186, ":"},       {187, ";"},     {188, ","},       {189, "-"},
+        {190, "."},       {191, "/"},       {192, "@"},     {219, "["},       {220, "\x5C"},
+        {221, "]"},       {222, "^"},       {223, "_"},     {226, "_"},
     };
     for (int i = 0; i <= 9; ++i) names[48 + i] = std::string(1, char('0' + i));
     for (int i = 0; i < 26; ++i) names[65 + i] = std::string(1, char('A' + i));
@@ -47,7 +44,9 @@ struct KeyboardCase {
     bool nec;     // the PC-98 names are expected
 };
 
-void PrintTo(const KeyboardCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeyboardCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const KeyboardCase KEYBOARDS[] = {
     {"standard", 0, false},
@@ -57,7 +56,7 @@ const KeyboardCase KEYBOARDS[] = {
 };
 
 class KeyNames : public ::testing::TestWithParam<KeyboardCase> {
-protected:
+   protected:
     void TearDown() override { platform::set_keyboard_subtype(0); }
 };
 

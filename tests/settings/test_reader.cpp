@@ -22,7 +22,9 @@ struct ReaderCase {
     Values expected;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // `text` padded with spaces in front to exactly `size` bytes.
 std::string padded_to(int size, const std::string& text) {
@@ -75,8 +77,15 @@ const ReaderCase READER_CASES[] = {
     {"257_bytes_ignored", padded_to(257, "WINTYPE=1"), DEFAULTS},
     {"zero_byte_ends_text", std::string("UP=5\0DOWN=6", 11), with({{UP, 5}})},
     {"zero_byte_first", std::string("\0UP=5", 5), DEFAULTS},
-    {"zero_byte_after_key", std::string("UP=1 UP=\0" "9", 10), with({{UP, 1}})},
-    {"high_bytes", "\x81\xA9UP=\xff" "3\x80", with({{UP, 0}})},
+    {"zero_byte_after_key",
+     std::string("UP=1 UP=\0"
+                 "9",
+                 10),
+     with({{UP, 1}})},
+    {"high_bytes",
+     "\x81\xA9UP=\xff"
+     "3\x80",
+     with({{UP, 0}})},
 };
 
 class Reader : public folder_test::WorkingFolder,
@@ -137,13 +146,15 @@ struct LoadBytesCase {
     const char* name;
     int file_size;  // -1: no file
     int capacity;
-    int expected;   // bytes returned
+    int expected;  // bytes returned
 };
 
-void PrintTo(const LoadBytesCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LoadBytesCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const LoadBytesCase LOAD_BYTES_CASES[] = {
-    {"missing", -1, 16, 0},   {"empty", 0, 16, 0},          {"one_byte", 1, 16, 1},
+    {"missing", -1, 16, 0},      {"empty", 0, 16, 0},     {"one_byte", 1, 16, 1},
     {"at_capacity", 16, 16, 16}, {"one_over", 17, 16, 0}, {"far_over", 5000, 16, 0},
     {"zero_capacity", 1, 0, 0},
 };

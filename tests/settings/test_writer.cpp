@@ -28,7 +28,9 @@ constexpr char DEFAULT_FILE[] =
     "UP=38\r\nDOWN=40\r\nLEFT=37\r\nRIGHT=39\r\nROT=32\r\nNEXT=13\r\nPAUSE=83\r\n"
     "MOUSE=0\r\nHIGHTSCORE=0\r\nWINTYPE=5\r\n";
 
-std::string our_temporary() { return ".vornik.ini.save-" + std::to_string(getpid()); }
+std::string our_temporary() {
+    return ".vornik.ini.save-" + std::to_string(getpid());
+}
 
 using Writer = folder_test::WorkingFolder;
 
@@ -63,7 +65,9 @@ struct RoundTripCase {
     Values values;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RoundTripCase ROUND_TRIPS[] = {
     {"lowest", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -108,7 +112,9 @@ struct FaultCase {
     platform::FileStep step;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const FaultCase FAULT_CASES[] = {
     {"create", platform::FILE_STEP_CREATE},
@@ -163,8 +169,8 @@ TEST_F(Writer, ReadOnlyFolderLeavesTheOldFile) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
-                               setuid(65534) != 0)) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
             _exit(77);
         }
         if (access(".", W_OK) == 0) _exit(78);  // the folder is writable after all
@@ -216,23 +222,22 @@ TEST_F(Writer, SymlinkAtTheTemporaryNameIsNeverWrittenThrough) {
 
 TEST_F(Writer, StaleTemporariesAreRemovedAtStartAndNeverRead) {
     write_bytes(".vornik.ini.save-4194305", "UP=1\r\n");  // another, dead process
-    write_bytes(our_temporary(), "UP=2\r\n");            // a killed run that had our pid
-    write_bytes(".vornik.ini.save-12x", "UP=3\r\n");     // not a name of ours
+    write_bytes(our_temporary(), "UP=2\r\n");             // a killed run that had our pid
+    write_bytes(".vornik.ini.save-12x", "UP=3\r\n");      // not a name of ours
     write_bytes(".vornik.ini.save-", "UP=4\r\n");
     write_bytes("vornik.ini.save-5", "UP=5\r\n");
     ASSERT_EQ(mkdir(".vornik.ini.save-6", 0700), 0);
     load_settings();
     EXPECT_EQ(current(), DEFAULTS);
-    EXPECT_EQ(entries(), (Names{".vornik.ini.save-", ".vornik.ini.save-12x",
-                                ".vornik.ini.save-6", "vornik.ini.save-5"}));
+    EXPECT_EQ(entries(), (Names{".vornik.ini.save-", ".vornik.ini.save-12x", ".vornik.ini.save-6",
+                                "vornik.ini.save-5"}));
 }
 
 TEST_F(Writer, TemporaryOfARunningSaveIsLeftAlone) {
     // Another copy of the program, in the middle of its save, holds its file open.
     const char* busy = ".vornik.ini.save-4194306";
-    win::HANDLE held = win::CreateFileA(busy, win::GENERIC_WRITE, win::FILE_SHARE_WRITE,
-                                        nullptr, win::CREATE_NEW, win::FILE_ATTRIBUTE_NORMAL,
-                                        nullptr);
+    win::HANDLE held = win::CreateFileA(busy, win::GENERIC_WRITE, win::FILE_SHARE_WRITE, nullptr,
+                                        win::CREATE_NEW, win::FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, win::INVALID_HANDLE_VALUE);
     load_settings();
     save_settings();
