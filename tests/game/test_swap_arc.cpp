@@ -19,6 +19,9 @@ TEST(SwapArc, EqualsTheTable) {
 }
 
 TEST(Clock, SeedIsTheLow32BitsOfTheMillisecondClock) {
+    // No audio stream meanwhile: it would be fed 2^32 ms of frames.
+    headless::set_audio_device(false);
+    platform::sound_player_reset();
     const uint64_t target = (uint64_t(1) << 32) + 1234;
     headless::advance_ms(target - headless::now_ms());
     EXPECT_EQ(win::timeGetTime(), 1234u);
@@ -26,6 +29,7 @@ TEST(Clock, SeedIsTheLow32BitsOfTheMillisecondClock) {
     EXPECT_EQ(random_seed, 1234u);
     headless::advance_ms(40);
     EXPECT_EQ(win::timeGetTime(), 1274u);
+    headless::set_audio_device(true);
 }
 
 }  // namespace
