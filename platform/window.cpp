@@ -376,7 +376,8 @@ void desktop_sized(win::HWND top, int width, int height) {
 void destroy_all_windows() {
     while (!ws.tops.empty()) {
         win::HWND t = ws.tops.back();
-        if (!win::DestroyWindow(t)) break;
+        win::DestroyWindow(t);
+        if (!ws.tops.empty() && ws.tops.back() == t) break;  // still there: give up
     }
 }
 
