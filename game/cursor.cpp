@@ -17,9 +17,13 @@ constexpr int32_t SWAP_STEP = 30;  // degrees the carried panels turn per tick
 constexpr int32_t SWAP_END = 180;  // half a turn: the panels land
 
 // Lowest upper row the cursor may take: it never covers row 9 while a row rises in.
-int32_t lowest_cursor_row() { return (game.game_flags & FLAG_RISING) ? 7 : 8; }
+int32_t lowest_cursor_row() {
+    return (game.game_flags & FLAG_RISING) ? 7 : 8;
+}
 
-void move_sound() { play_sound(SOUND_MOVE, 0, 20); }
+void move_sound() {
+    play_sound(SOUND_MOVE, 0, 20);
+}
 
 // Takes the panel out of a cell for the swap. A linked panel stays and finishes its clear;
 // only what waits behind it comes out.

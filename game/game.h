@@ -174,18 +174,18 @@ extern uint32_t random_seed;
 
 // ---- Operations ----------------------------------------------------------------------------
 
-void new_game_reset();   // empties the field and starts a new game in PHASE_START
-void play_tick();        // one game step
-void set_pause(bool on); // true pauses, false resumes
-void update_level();     // level from score
-void rise_tick();        // the rise step, ending with the link search, clear and popup
-int random_int(int n);   // 0..n-1 for 1 <= n <= 65535; advances the generator
-void seed_random();      // seed from the millisecond clock
-void cursor_tick();      // cursor, NEXT, PAUSE and the swap
+void new_game_reset();             // empties the field and starts a new game in PHASE_START
+void play_tick();                  // one game step
+void set_pause(bool on);           // true pauses, false resumes
+void update_level();               // level from score
+void rise_tick();                  // the rise step, ending with the link search, clear and popup
+int random_int(int n);             // 0..n-1 for 1 <= n <= 65535; advances the generator
+void seed_random();                // seed from the millisecond clock
+void cursor_tick();                // cursor, NEXT, PAUSE and the swap
 void mouse_to_cell(int x, int y);  // mouse position over the play screen to a field cell
-void find_links();       // marks every panel on a line across the field
-void clear_points();     // popup place, points and FLAG_POPUP of a new link (end of find_links)
-int search_row(int row); // walks from the column-0 panel of `row`
+void find_links();                 // marks every panel on a line across the field
+void clear_points();      // popup place, points and FLAG_POPUP of a new link (end of find_links)
+int search_row(int row);  // walks from the column-0 panel of `row`
 int walk_cell(int row, int col);  // recursive walk from one cell; WALK_ bits
-void clear_tick();       // the clear of linked panels
-void popup_tick();       // the score popup's life
+void clear_tick();                // the clear of linked panels
+void popup_tick();                // the score popup's life

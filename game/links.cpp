@@ -10,9 +10,14 @@
 namespace {
 
 // Corner mask per shape bits; 5..7 never occur and carry no line.
-constexpr int32_t MASK_OF_SHAPE[8] = {
-    SHAPE_CORNERS[0], SHAPE_CORNERS[1], SHAPE_CORNERS[2], SHAPE_CORNERS[3], SHAPE_CORNERS[4],
-    0, 0, 0};
+constexpr int32_t MASK_OF_SHAPE[8] = {SHAPE_CORNERS[0],
+                                      SHAPE_CORNERS[1],
+                                      SHAPE_CORNERS[2],
+                                      SHAPE_CORNERS[3],
+                                      SHAPE_CORNERS[4],
+                                      0,
+                                      0,
+                                      0};
 
 // Corner through which each shape's line enters from the left.
 constexpr int32_t LEFT_CORNER[8] = {0, CORNER_BL, CORNER_TL, CORNER_BL, CORNER_TL, 0, 0, 0};
@@ -37,7 +42,9 @@ constexpr CornerWay CORNER_WAYS[4] = {
     {CORNER_TL, false, {{0, -1, CORNER_TR}, {-1, -1, CORNER_BR}, {-1, 0, CORNER_BL}}},
 };
 
-int32_t shape_of(int row, int col) { return game.board[row][col].word & CELL_SHAPE; }
+int32_t shape_of(int row, int col) {
+    return game.board[row][col].word & CELL_SHAPE;
+}
 
 }  // namespace
 
@@ -98,8 +105,7 @@ int walk_cell(int row, int col) {
             if (game.link_work[ni] & n.facing) {
                 game.link_work[ni] &= ~n.facing;  // entered through this corner
                 d |= walk_cell(r, c);
-            } else if ((game.link_base[ni] & n.facing) &&
-                       (game.board[r][c].word & CELL_LINKED)) {
+            } else if ((game.link_base[ni] & n.facing) && (game.board[r][c].word & CELL_LINKED)) {
                 connect();  // a linked panel counts as a way to the right edge
             }
         }

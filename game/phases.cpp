@@ -20,7 +20,9 @@ constexpr int32_t MENU_NO_BOTTOM = 198;
 constexpr int32_t START_KEYS =
     INPUT_LEFT | INPUT_RIGHT | INPUT_UP | INPUT_DOWN | INPUT_ROTATE | INPUT_NEXT;
 
-bool mouse_control() { return game.mouse_mode == 1; }
+bool mouse_control() {
+    return game.mouse_mode == 1;
+}
 
 void start_tick() {
     int32_t count;

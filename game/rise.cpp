@@ -22,7 +22,9 @@ int32_t rise_interval() {
     return LEVEL_TABLE[level].interval;
 }
 
-int32_t random_panel() { return (random_int(4) + 1) | CELL_FRESH | CELL_INCOMING; }
+int32_t random_panel() {
+    return (random_int(4) + 1) | CELL_FRESH | CELL_INCOMING;
+}
 
 void build_row() {
     if (game.game_flags & FLAG_CLEARING) return;  // waits until the clear has ended
@@ -92,7 +94,7 @@ void scroll_and_shift() {
         }
     }
     if (game.cursor_row > 0) --game.cursor_row;  // the cursor stays on its panels
-    --game.swap_row;                              // a swap under way follows its cells
+    --game.swap_row;                             // a swap under way follows its cells
     game.rise_phase = 2;
 }
 
@@ -127,8 +129,7 @@ void rise_tick() {
     if (game.game_flags & (FLAG_PAUSED | FLAG_INACTIVE)) return;
 
     const int32_t interval = rise_interval();
-    if (game.rise_timer < interval && !(game.game_flags & FLAG_RISE_NOW) &&
-        game.rise_phase == 0) {
+    if (game.rise_timer < interval && !(game.game_flags & FLAG_RISE_NOW) && game.rise_phase == 0) {
         // The timer stands still while linked panels are being cleared.
         if (!(game.game_flags & FLAG_CLEARING)) ++game.rise_timer;
     } else {
@@ -160,4 +161,6 @@ int random_int(int n) {
     return static_cast<int>(((random_seed >> 16) * static_cast<uint32_t>(n)) >> 16);
 }
 
-void seed_random() { random_seed = clock_ms(); }
+void seed_random() {
+    random_seed = clock_ms();
+}

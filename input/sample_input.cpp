@@ -21,9 +21,8 @@ void sample_input() {
         int32_t key;
         int32_t bit;
     } bindings[] = {
-        {game.key_up, INPUT_UP},         {game.key_down, INPUT_DOWN},
-        {game.key_left, INPUT_LEFT},     {game.key_right, INPUT_RIGHT},
-        {game.key_rotate, INPUT_ROTATE}, {game.key_next, INPUT_NEXT},
+        {game.key_up, INPUT_UP},       {game.key_down, INPUT_DOWN},     {game.key_left, INPUT_LEFT},
+        {game.key_right, INPUT_RIGHT}, {game.key_rotate, INPUT_ROTATE}, {game.key_next, INPUT_NEXT},
         {game.key_pause, INPUT_PAUSE},
     };
     int32_t word = 0;
@@ -41,4 +40,6 @@ void sample_input() {
     }
 }
 
-uint32_t clock_ms() { return win::timeGetTime(); }
+uint32_t clock_ms() {
+    return win::timeGetTime();
+}

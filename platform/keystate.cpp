@@ -12,7 +12,9 @@ constexpr int KEY_CODES = 256;
 uint8_t key_down[KEY_CODES];     // 1 while the key is down
 uint8_t key_latched[KEY_CODES];  // 1 when a press happened since the previous query
 
-bool valid(int code) { return code >= 0 && code < KEY_CODES; }
+bool valid(int code) {
+    return code >= 0 && code < KEY_CODES;
+}
 
 }  // namespace
 

@@ -30,13 +30,14 @@ struct Voice {
 
 enum class Stream { untried, running, none };
 
-Voice voice;                       // the one voice; changed behind the audio lock
-Stream stream = Stream::untried;   // the backend's audio stream, opened on first use
+Voice voice;                      // the one voice; changed behind the audio lock
+Stream stream = Stream::untried;  // the backend's audio stream, opened on first use
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-           (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 bool tag_is(const uint8_t* p, const char* tag) {
     return p[0] == uint8_t(tag[0]) && p[1] == uint8_t(tag[1]) && p[2] == uint8_t(tag[2]) &&
@@ -135,7 +136,9 @@ void set_voice(const Voice& v) {
 
 namespace platform {
 
-bool sound_playing() { return playing(); }
+bool sound_playing() {
+    return playing();
+}
 
 void sound_player_reset() {
     set_voice(Voice{});
@@ -158,8 +161,8 @@ BOOL sndPlaySoundA(LPCSTR sound, UINT flags) {
     Wave wave;
     if (!parse_wave(reinterpret_cast<const uint8_t*>(sound), &wave)) return FALSE;
     if ((flags & SND_NOSTOP) && playing()) return FALSE;
-    set_voice(Voice{wave.samples, wave.frames, 0, backend::ticks_ms(),
-                    (flags & SND_LOOP) != 0, true});
+    set_voice(
+        Voice{wave.samples, wave.frames, 0, backend::ticks_ms(), (flags & SND_LOOP) != 0, true});
     return TRUE;
 }
 

@@ -4,6 +4,8 @@
 
 namespace win {
 
-DWORD timeGetTime() { return static_cast<DWORD>(backend::ticks_ms() & 0xFFFFFFFFu); }
+DWORD timeGetTime() {
+    return static_cast<DWORD>(backend::ticks_ms() & 0xFFFFFFFFu);
+}
 
 }  // namespace win

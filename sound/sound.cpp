@@ -53,9 +53,13 @@ int play_sound(int id, int looped, int priority) {
     return result;
 }
 
-int current_sound() { return sound_current; }
+int current_sound() {
+    return sound_current;
+}
 
-void start_danger_loop() { play_sound(SOUND_DANGER, 1, 6); }
+void start_danger_loop() {
+    play_sound(SOUND_DANGER, 1, 6);
+}
 
 void stop_danger_loop() {
     if (current_sound() == SOUND_DANGER) play_sound(SOUND_STOP);

@@ -24,8 +24,8 @@ constexpr int SOUND_COUNT = 8;
 // Resource ids of the "WAV" resources, indexed by sound id.
 constexpr int SOUND_RESOURCE_IDS[SOUND_COUNT] = {149, 140, 151, 144, 147, 142, 146, 141};
 // The order in which load_sounds() looks the sounds up (sound ids).
-constexpr int SOUND_LOAD_ORDER[SOUND_COUNT] = {SOUND_MOVE,      SOUND_SWAP,   SOUND_FANFARE,
-                                               SOUND_GAME_OVER, SOUND_CLEAR,  SOUND_DANGER,
+constexpr int SOUND_LOAD_ORDER[SOUND_COUNT] = {SOUND_MOVE,      SOUND_SWAP,      SOUND_FANFARE,
+                                               SOUND_GAME_OVER, SOUND_CLEAR,     SOUND_DANGER,
                                                SOUND_CONTINUE,  SOUND_TOPPED_OUT};
 
 // Finds and locks the sounds in load order; the first one missing ends the loading, so it and

@@ -7,12 +7,12 @@
 
 namespace {
 
-uint64_t clock_ms;                              // the virtual clock
-backend::AudioRender audio_render = nullptr;    // the player's render, once the stream is open
-bool audio_device = true;                       // audio_start() finds a device
-uint64_t frame_carry;                           // ms x rate not yet turned into whole frames
-std::mutex audio_mutex;                         // the device lock
-char address[2048];                             // last address opened
+uint64_t clock_ms;                            // the virtual clock
+backend::AudioRender audio_render = nullptr;  // the player's render, once the stream is open
+bool audio_device = true;                     // audio_start() finds a device
+uint64_t frame_carry;                         // ms x rate not yet turned into whole frames
+std::mutex audio_mutex;                       // the device lock
+char address[2048];                           // last address opened
 
 std::vector<int16_t>& recorded() {
     static std::vector<int16_t> frames;
@@ -23,7 +23,9 @@ std::vector<int16_t>& recorded() {
 
 namespace backend {
 
-uint64_t ticks_ms() { return clock_ms; }
+uint64_t ticks_ms() {
+    return clock_ms;
+}
 
 bool audio_start(AudioRender render) {
     if (!audio_device || !render) return false;
@@ -34,8 +36,12 @@ bool audio_start(AudioRender render) {
     return true;
 }
 
-void audio_lock() { audio_mutex.lock(); }
-void audio_unlock() { audio_mutex.unlock(); }
+void audio_lock() {
+    audio_mutex.lock();
+}
+void audio_unlock() {
+    audio_mutex.unlock();
+}
 
 bool open_address(const char* target) {
     if (!target) return false;
@@ -65,11 +71,19 @@ void advance_ms(uint64_t ms) {
     }
 }
 
-uint64_t now_ms() { return clock_ms; }
+uint64_t now_ms() {
+    return clock_ms;
+}
 
-const std::vector<int16_t>& audio_recorded() { return recorded(); }
-void audio_clear() { recorded().clear(); }
-bool audio_open() { return audio_render != nullptr; }
+const std::vector<int16_t>& audio_recorded() {
+    return recorded();
+}
+void audio_clear() {
+    recorded().clear();
+}
+bool audio_open() {
+    return audio_render != nullptr;
+}
 
 void set_audio_device(bool present) {
     audio_device = present;
@@ -80,6 +94,8 @@ void set_audio_device(bool present) {
     }
 }
 
-const char* opened_address() { return address; }
+const char* opened_address() {
+    return address;
+}
 
 }  // namespace headless

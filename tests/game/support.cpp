@@ -30,12 +30,12 @@ std::vector<uint8_t> make_wav(uint32_t frames, int16_t value, int16_t step) {
     put_tag(v, "WAVE");
     put_tag(v, "fmt ");
     put32(v, 16);
-    put16(v, 1);          // PCM
-    put16(v, 1);          // mono
-    put32(v, 11025);      // rate
-    put32(v, 22050);      // bytes per second
-    put16(v, 2);          // block
-    put16(v, 16);         // bits
+    put16(v, 1);      // PCM
+    put16(v, 1);      // mono
+    put32(v, 11025);  // rate
+    put32(v, 22050);  // bytes per second
+    put16(v, 2);      // block
+    put16(v, 16);     // bits
     put_tag(v, "data");
     put32(v, frames * 2);
     for (uint32_t i = 0; i < frames; ++i) put16(v, uint16_t(int16_t(value + int32_t(i) * step)));
@@ -47,9 +47,9 @@ void install_sounds(int missing_from) {
     for (int order = 0; order < SOUND_COUNT && order < missing_from; ++order) {
         const int id = SOUND_LOAD_ORDER[order];
         sound_images[id] = make_wav(frames_of(SOUND_SECONDS[id]), int16_t(SOUND_VALUE + id));
-        sound_table[count++] = win::ResourceEntry{
-            "WAV", win::MAKEINTRESOURCEA(SOUND_RESOURCE_IDS[id]), sound_images[id].data(),
-            win::DWORD(sound_images[id].size())};
+        sound_table[count++] =
+            win::ResourceEntry{"WAV", win::MAKEINTRESOURCEA(SOUND_RESOURCE_IDS[id]),
+                               sound_images[id].data(), win::DWORD(sound_images[id].size())};
     }
     platform::set_module_resources(sound_table, count);
     headless::set_audio_device(true);

@@ -21,7 +21,9 @@ namespace test {
 std::vector<uint8_t> make_wav(uint32_t frames, int16_t value, int16_t step = 0);
 
 // Frames of a sound of `seconds` at 11025 per second.
-inline uint32_t frames_of(double seconds) { return uint32_t(seconds * 11025.0 + 0.5); }
+inline uint32_t frames_of(double seconds) {
+    return uint32_t(seconds * 11025.0 + 0.5);
+}
 
 // The eight sounds with their real lengths, sound id `i` made of the constant sample
 // SOUND_VALUE + i, so that the recorded stream tells which one played. `missing_from` cuts
@@ -40,7 +42,9 @@ void set_rows(int first_row, const std::vector<std::string>& rows);
 // The board as text rows (shapes, '.' empty), with 'L' after linked panels.
 std::vector<std::string> board_text();
 int count_linked();
-inline int32_t shape_at(int r, int c) { return game.board[r][c].word & CELL_SHAPE; }
+inline int32_t shape_at(int r, int c) {
+    return game.board[r][c].word & CELL_SHAPE;
+}
 
 // A key tapped (down and up) before the next tick: one press for the next sample.
 inline void tap(int virtual_key) {
@@ -53,7 +57,7 @@ void fresh_play();
 
 // Base fixture: a clean record in play, keys released, sound stopped, no sounds loaded.
 class CoreTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override;
     void TearDown() override;
     static void ticks(int n) {

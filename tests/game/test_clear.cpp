@@ -11,7 +11,7 @@ using test::shape_at;
 using test::tap;
 
 class Clear : public test::CoreTest {
-protected:
+   protected:
     void SetUp() override {
         CoreTest::SetUp();
         test::install_sounds();
@@ -69,8 +69,8 @@ TEST_F(Clear, SweepFramesAndColumns) {
         int32_t sprite, col, pass;
     };
     const Seen expected[] = {
-        {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}, {1, 0, 0},
-        {1, 1, 0},  // tick 8 moves the sweep on after setting its frame
+        {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0},
+        {2, 0, 0}, {1, 0, 0}, {1, 1, 0},  // tick 8 moves the sweep on after setting its frame
         {0, 1, 0}, {0, 1, 0}, {1, 1, 0},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {

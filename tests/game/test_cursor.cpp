@@ -8,7 +8,7 @@ using test::set_rows;
 using test::tap;
 
 class Cursor : public test::CoreTest {
-protected:
+   protected:
     void SetUp() override {
         CoreTest::SetUp();
         test::install_sounds();
@@ -72,7 +72,10 @@ const SwapCase SWAP_CASES[] = {
     {"plain_with_linked", {2, 0}, {4 | CELL_LINKED, 0}, {0, 0}, {4 | CELL_LINKED, 2}},
     // What waits behind a linked panel is what a swap takes out of it.
     {"linked_with_waiting_panel", {4 | CELL_LINKED, 1}, {2, 0}, {4 | CELL_LINKED, 2}, {1, 0}},
-    {"two_linked", {4 | CELL_LINKED, 1}, {3 | CELL_LINKED, 0}, {4 | CELL_LINKED, 0},
+    {"two_linked",
+     {4 | CELL_LINKED, 1},
+     {3 | CELL_LINKED, 0},
+     {4 | CELL_LINKED, 0},
      {3 | CELL_LINKED, 1}},
 };
 class Swap : public Cursor, public ::testing::WithParamInterface<SwapCase> {};
@@ -193,8 +196,8 @@ struct MouseCellCase {
 };
 TEST_F(Cursor, MouseToCell) {
     const MouseCellCase cases[] = {
-        {15, 65, true, 0, 0},    {154, 244, true, 4, 8}, {42, 82, true, 0, 0},
-        {43, 83, true, 1, 1},    {100, 226, true, 3, 8}, {100, 227, true, 3, 8},
+        {15, 65, true, 0, 0},    {154, 244, true, 4, 8},  {42, 82, true, 0, 0},
+        {43, 83, true, 1, 1},    {100, 226, true, 3, 8},  {100, 227, true, 3, 8},
         {14, 100, false, 0, 0},  {155, 100, false, 0, 0}, {100, 64, false, 0, 0},
         {100, 245, false, 0, 0}, {0, 0, false, 0, 0},     {65535, 65535, false, 0, 0},
     };
@@ -212,7 +215,7 @@ TEST_F(Cursor, MouseToCell) {
 }
 
 class MouseCursor : public Cursor {
-protected:
+   protected:
     void SetUp() override {
         Cursor::SetUp();
         game.mouse_mode = 1;

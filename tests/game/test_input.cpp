@@ -16,7 +16,9 @@ const KeyStateCase KEY_STATE_CASES[] = {
     {"untouched", {}, 0x0000, 0x0000},
     {"held", {{true, false}}, 0x8001, 0x8000},
     {"tapped", {{true, false}, {false, false}}, 0x0001, 0x0000},
-    {"tapped_twice", {{true, false}, {false, false}, {true, false}, {false, false}}, 0x0001,
+    {"tapped_twice",
+     {{true, false}, {false, false}, {true, false}, {false, false}},
+     0x0001,
      0x0000},
     {"repeats_are_no_press", {{true, true}, {true, true}}, 0x8000, 0x8000},
     {"released", {{true, false}, {false, false}, {false, false}}, 0x0001, 0x0000},
@@ -57,9 +59,12 @@ TEST_F(Sampling, BoundKeysBecomeInputBits) {
     const struct {
         int key;
         int32_t bit;
-    } bindings[] = {{win::VK_UP, INPUT_UP},         {win::VK_DOWN, INPUT_DOWN},
-                    {win::VK_LEFT, INPUT_LEFT},     {win::VK_RIGHT, INPUT_RIGHT},
-                    {win::VK_SPACE, INPUT_ROTATE},  {win::VK_RETURN, INPUT_NEXT},
+    } bindings[] = {{win::VK_UP, INPUT_UP},
+                    {win::VK_DOWN, INPUT_DOWN},
+                    {win::VK_LEFT, INPUT_LEFT},
+                    {win::VK_RIGHT, INPUT_RIGHT},
+                    {win::VK_SPACE, INPUT_ROTATE},
+                    {win::VK_RETURN, INPUT_NEXT},
                     {'S', INPUT_PAUSE}};
     for (const auto& b : bindings) {
         tap(b.key);

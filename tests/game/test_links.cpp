@@ -27,8 +27,11 @@ const LinkCase LINK_CASES[] = {
     {"fresh_panel_breaks_line", 5, {"444F44"}, {"44444"}, false},
     {"fresh_start_panel", 5, {"4F4444"}, {"44444"}, false},
     // Beyond the examples.
-    {"climbing_diagonal", 5, {"....1", "...1.", "..1..", ".1...", "1...."},
-     {"....1L", "...1L.", "..1L..", ".1L...", "1L...."}, true},
+    {"climbing_diagonal",
+     5,
+     {"....1", "...1.", "..1..", ".1...", "1...."},
+     {"....1L", "...1L.", "..1L..", ".1L...", "1L...."},
+     true},
     {"corners_do_not_meet", 5, {"44344"}, {"44344"}, false},
     {"last_panel_misses_the_edge_point", 9, {"44443"}, {"44443"}, false},
     {"two_lines", 2, {"44444", ".....", "12121"}, {"4L4L4L4L4L", ".....", "1L2L1L2L1L"}, true},
@@ -37,8 +40,7 @@ const LinkCase LINK_CASES[] = {
     // (5,3) '\' goes down to the point (4,6), (6,4) '\' on to the edge.
     {"steps_down_a_row", 5, {"4442.", "....2"}, {"4L4L4L2L.", "....2L"}, true},
     // (6,1) '/' is entered through its right corner and leads back left, then down a row.
-    {"steps_back_left", 5, {"42...", ".1...", ".4444"}, {"4L2L...", ".1L...", ".4L4L4L4L"},
-     true},
+    {"steps_back_left", 5, {"42...", ".1...", ".4444"}, {"4L2L...", ".1L...", ".4L4L4L4L"}, true},
 };
 
 class LinkSearch : public test::CoreTest, public ::testing::WithParamInterface<LinkCase> {};
@@ -99,7 +101,7 @@ TEST_F(LinkSearchSteps, SearchRowRepeatsUntilNothingNew) {
     EXPECT_EQ(count_linked(), 5);
 
     EXPECT_EQ(search_row(5), WALK_CONNECTED);  // every panel is linked now
-    set_rows(5, {"4444."});  // unlinked again, with nothing at the right edge
+    set_rows(5, {"4444."});                    // unlinked again, with nothing at the right edge
     game.link_base[5 * FIELD_COLS + 4] = 0;
     EXPECT_EQ(search_row(5), 0);
     EXPECT_EQ(count_linked(), 0);

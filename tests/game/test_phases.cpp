@@ -8,7 +8,7 @@ namespace {
 using test::tap;
 
 class Phases : public test::CoreTest {
-protected:
+   protected:
     void SetUp() override {
         CoreTest::SetUp();
         test::install_sounds();
@@ -36,9 +36,9 @@ TEST_F(Phases, BannerTimesOutOnTick61) {
 struct StartCase {
     const char* name;
     int mouse_mode;
-    int key;           // tapped before the banner's first tick, 0 for none
-    int32_t clicked;   // mouse_clicked before that tick
-    int32_t right;     // mouse_next before that tick
+    int key;          // tapped before the banner's first tick, 0 for none
+    int32_t clicked;  // mouse_clicked before that tick
+    int32_t right;    // mouse_next before that tick
     bool starts;
 };
 const StartCase START_CASES[] = {
@@ -127,7 +127,7 @@ TEST_F(Phases, ToppedOutFreezesTheField) {
 }
 
 class Menu : public Phases {
-protected:
+   protected:
     void SetUp() override {
         Phases::SetUp();
         game.game_phase = PHASE_END;
@@ -249,9 +249,9 @@ TEST_F(Menu, GameOverSetsQuitOnThe152ndTick) {
 TEST(Level, FromScore) {
     const struct {
         int32_t score, level;
-    } cases[] = {{0, 0},       {9999, 0},        {10000, 1},   {19999, 1},   {100000, 10},
-                 {110000, 11}, {119999, 11},     {120000, 12}, {209999, 20}, {210000, 21},
-                 {250000, 21}, {SCORE_MAX, 21}};
+    } cases[] = {{0, 0},       {9999, 0},    {10000, 1},   {19999, 1},
+                 {100000, 10}, {110000, 11}, {119999, 11}, {120000, 12},
+                 {209999, 20}, {210000, 21}, {250000, 21}, {SCORE_MAX, 21}};
     for (const auto& c : cases) {
         game.score = c.score;
         update_level();

@@ -59,7 +59,7 @@ TEST(Random, StaysInRange) {
 }
 
 class Rise : public test::CoreTest {
-protected:
+   protected:
     // Runs the rise step alone until the row is built (NEXT at once).
     void build_now() {
         game.game_flags |= FLAG_RISE_NOW;
@@ -70,23 +70,34 @@ protected:
 struct BuildCase {
     const char* name;
     uint32_t seed;
-    int32_t rise_count;                 // before the build
-    std::vector<int> column_panels;     // panels per column, stacked from row 9 up
-    int32_t incoming[FIELD_COLS];       // expected words
-    int draws;                          // generator steps the build takes
+    int32_t rise_count;              // before the build
+    std::vector<int> column_panels;  // panels per column, stacked from row 9 up
+    int32_t incoming[FIELD_COLS];    // expected words
+    int draws;                       // generator steps the build takes
 };
 const BuildCase BUILD_CASES[] = {
     // Empty field: four random placements; columns may repeat, so fewer panels.
-    {"empty_field_three_panels", 7, 0, {0, 0, 0, 0, 0},
-     {4 | FRESH_IN, 1 | FRESH_IN, 2 | FRESH_IN, IN, IN}, 8},
-    {"empty_field_two_panels", 2024, 0, {0, 0, 0, 0, 0},
-     {IN, 2 | FRESH_IN, IN, 1 | FRESH_IN, IN}, 8},
+    {"empty_field_three_panels",
+     7,
+     0,
+     {0, 0, 0, 0, 0},
+     {4 | FRESH_IN, 1 | FRESH_IN, 2 | FRESH_IN, IN, IN},
+     8},
+    {"empty_field_two_panels",
+     2024,
+     0,
+     {0, 0, 0, 0, 0},
+     {IN, 2 | FRESH_IN, IN, 1 | FRESH_IN, IN},
+     8},
     // A tall column and empty ones: the rightmost empty column (3) gets the first panel.
-    {"rightmost_empty_column_first", 7, 0, {0, 2, 0, 0, 1},
-     {1 | FRESH_IN, IN, 3 | FRESH_IN, 4 | FRESH_IN, IN}, 7},
+    {"rightmost_empty_column_first",
+     7,
+     0,
+     {0, 2, 0, 0, 1},
+     {1 | FRESH_IN, IN, 3 | FRESH_IN, 4 | FRESH_IN, IN},
+     7},
     // The sixth row has a single panel, and the rule places it.
-    {"sixth_row_single_panel_by_rule", 7, 5, {2, 0, 1, 1, 1},
-     {IN, 4 | FRESH_IN, IN, IN, IN}, 1},
+    {"sixth_row_single_panel_by_rule", 7, 5, {2, 0, 1, 1, 1}, {IN, 4 | FRESH_IN, IN, IN, IN}, 1},
     {"sixth_row_single_random_panel", 7, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 2},
     // Every column holds a panel, or none holds two: no rule.
     {"no_empty_column", 7, 0, {1, 2, 1, 1, 1}, {0, 0, 0, 0, 0}, 8},
@@ -149,13 +160,13 @@ TEST_F(Rise, TimingOfOneRise) {
         bool rising;
     };
     const Expect expected[] = {
-        {1, 0, 0, 0, 0, 1, false},     {120, 0, 0, 0, 0, 120, false},
-        {121, 1, 0, 0, 0, 120, true},  {122, 1, 4, 0, 0, 120, true},
-        {124, 1, 12, 0, 0, 120, true}, {125, 2, 0, 0, 0, 120, true},
-        {126, 2, 0, 32, 0, 120, true}, {128, 2, 0, 96, 0, 120, true},
-        {129, 3, 0, 0, 1, 120, false}, {130, 3, 0, 0, 2, 120, false},
+        {1, 0, 0, 0, 0, 1, false},      {120, 0, 0, 0, 0, 120, false},
+        {121, 1, 0, 0, 0, 120, true},   {122, 1, 4, 0, 0, 120, true},
+        {124, 1, 12, 0, 0, 120, true},  {125, 2, 0, 0, 0, 120, true},
+        {126, 2, 0, 32, 0, 120, true},  {128, 2, 0, 96, 0, 120, true},
+        {129, 3, 0, 0, 1, 120, false},  {130, 3, 0, 0, 2, 120, false},
         {157, 3, 0, 0, 29, 120, false}, {158, 0, 0, 0, 0, 0, false},
-        {278, 0, 0, 0, 0, 120, false}, {279, 1, 0, 0, 0, 120, true},
+        {278, 0, 0, 0, 0, 120, false},  {279, 1, 0, 0, 0, 120, true},
     };
     int tick = 0;
     for (const Expect& e : expected) {

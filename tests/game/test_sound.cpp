@@ -12,7 +12,9 @@ using test::SOUND_VALUE;
 constexpr win::UINT ONCE = win::SND_ASYNC | win::SND_NODEFAULT | win::SND_MEMORY;
 constexpr win::UINT NOSTOP = ONCE | win::SND_NOSTOP;
 
-const char* image(const std::vector<uint8_t>& v) { return reinterpret_cast<const char*>(v.data()); }
+const char* image(const std::vector<uint8_t>& v) {
+    return reinterpret_cast<const char*>(v.data());
+}
 
 void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
@@ -29,7 +31,7 @@ int16_t last_sample() {
 }
 
 class Player : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         headless::set_audio_device(true);
         platform::sound_player_reset();
@@ -58,8 +60,8 @@ const ParseCase PARSE_CASES[] = {
     // The RIFF size ends the image before the data chunk's samples do.
     {"riff_size_cuts_data",
      [](std::vector<uint8_t>& v) { put32(v, RIFF_SIZE, uint32_t(v.size() - 8 - 2)); }, false},
-    {"fmt_chunk_overruns",
-     [](std::vector<uint8_t>& v) { put32(v, FMT_SIZE, uint32_t(v.size())); }, false},
+    {"fmt_chunk_overruns", [](std::vector<uint8_t>& v) { put32(v, FMT_SIZE, uint32_t(v.size())); },
+     false},
     {"data_chunk_overruns",
      [](std::vector<uint8_t>& v) { put32(v, DATA_SIZE, uint32_t(v.size())); }, false},
     {"data_size_huge", [](std::vector<uint8_t>& v) { put32(v, DATA_SIZE, 0xFFFFFFFEu); }, false},
@@ -72,28 +74,36 @@ const ParseCase PARSE_CASES[] = {
     {"fmt_too_short", [](std::vector<uint8_t>& v) { put32(v, FMT_SIZE, 14); }, false},
     {"no_fmt_chunk", [](std::vector<uint8_t>& v) { v[FMT_TAG] = 'x'; }, false},
     {"no_data_chunk", [](std::vector<uint8_t>& v) { v[DATA_TAG] = 'x'; }, false},
-    {"empty_data", [](std::vector<uint8_t>& v) {
+    {"empty_data",
+     [](std::vector<uint8_t>& v) {
          put32(v, DATA_SIZE, 0);
          put32(v, RIFF_SIZE, 36);
          v.resize(44);
-     }, false},
-    {"odd_data_size", [](std::vector<uint8_t>& v) {
+     },
+     false},
+    {"odd_data_size",
+     [](std::vector<uint8_t>& v) {
          put32(v, DATA_SIZE, 9);
          put32(v, RIFF_SIZE, 36 + 10);  // with the pad byte
-     }, false},
+     },
+     false},
     // Chunks the player does not know are skipped, odd ones with their pad byte.
-    {"extra_chunk_before_data", [](std::vector<uint8_t>& v) {
+    {"extra_chunk_before_data",
+     [](std::vector<uint8_t>& v) {
          const uint8_t list[] = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
          v.insert(v.begin() + DATA_TAG, list, list + sizeof list);
          put32(v, RIFF_SIZE, uint32_t(v.size() - 8));
-     }, true},
+     },
+     true},
     // A format chunk with the extension size field (18 bytes).
-    {"fmt_of_18_bytes", [](std::vector<uint8_t>& v) {
+    {"fmt_of_18_bytes",
+     [](std::vector<uint8_t>& v) {
          put32(v, FMT_SIZE, 18);
          const uint8_t ext[] = {0, 0};
          v.insert(v.begin() + DATA_TAG, ext, ext + 2);
          put32(v, RIFF_SIZE, uint32_t(v.size() - 8));
-     }, true},
+     },
+     true},
     // Bytes after the RIFF image are not looked at.
     {"trailing_bytes", [](std::vector<uint8_t>& v) { v.insert(v.end(), 7, 0xEE); }, true},
 };
@@ -197,7 +207,7 @@ TEST_F(Player, WithoutDeviceTimingFollowsTheClock) {
 // ---- The sound effects ---------------------------------------------------------------------
 
 class Sounds : public test::CoreTest {
-protected:
+   protected:
     void SetUp() override {
         CoreTest::SetUp();
         test::install_sounds();
@@ -209,7 +219,9 @@ protected:
         const int16_t s = last_sample();
         return s == 0 ? -1 : s - SOUND_VALUE;
     }
-    static void wait_out(int id) { headless::advance_ms(uint64_t(test::SOUND_SECONDS[id] * 1000) + 10); }
+    static void wait_out(int id) {
+        headless::advance_ms(uint64_t(test::SOUND_SECONDS[id] * 1000) + 10);
+    }
 };
 
 TEST_F(Sounds, LoadedInOrderAndPlayedById) {
@@ -279,7 +291,7 @@ TEST_F(Sounds, ClearLoopCutsTheDangerLoopWhichComesBackAfterTheStop) {
     EXPECT_EQ(heard(), SOUND_CLEAR);
     start_danger_loop();  // refused while the clear loops
     EXPECT_EQ(current_sound(), SOUND_CLEAR);
-    stop_danger_loop();   // not the current sound: nothing
+    stop_danger_loop();  // not the current sound: nothing
     EXPECT_EQ(heard(), SOUND_CLEAR);
     headless::advance_ms(5000);
     EXPECT_EQ(heard(), SOUND_CLEAR);

@@ -22,11 +22,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -45,8 +55,8 @@ void check_ranges(long tick) {
     ASSERT_LE(game.cursor_col, 4);
     ASSERT_GE(game.cursor_row, 0);
     ASSERT_LE(game.cursor_row, 8);
-    ASSERT_TRUE(game.swap_phase == 0 || (game.swap_phase >= 60 && game.swap_phase <= 150 &&
-                                         game.swap_phase % 30 == 0));
+    ASSERT_TRUE(game.swap_phase == 0 ||
+                (game.swap_phase >= 60 && game.swap_phase <= 150 && game.swap_phase % 30 == 0));
     if (game.swap_phase != 0) {
         ASSERT_GE(game.swap_row, -1);
         ASSERT_LE(game.swap_row, 8);
@@ -124,9 +134,10 @@ bool swap_links(int row, int col, int lowest, bool look_further) {
 }
 
 // A player: walks the cursor to the nearest swap that makes a line (or, failing that, the
-// nearest that makes one with one more swap) and swaps there, one key press at a time with a free tick in between (a key held over two samples is one press).
+// nearest that makes one with one more swap) and swaps there, one key press at a time with a free
+// tick in between (a key held over two samples is one press).
 class Player {
-public:
+   public:
     void act() {
         if (rest_) {
             rest_ = false;
@@ -165,7 +176,7 @@ public:
     }
     int swaps = 0;
 
-private:
+   private:
     void press(int key) {
         tap(key);
         rest_ = true;
@@ -174,7 +185,7 @@ private:
 };
 
 class WholeGame : public test::CoreTest {
-protected:
+   protected:
     void SetUp() override {
         CoreTest::SetUp();
         test::install_sounds();
