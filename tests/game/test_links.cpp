@@ -26,7 +26,7 @@ const LinkCase LINK_CASES[] = {
     {"branch_to_right_edge", 6, {"....1", "4L4L4L4L4L"}, {"....1L", "4L4L4L4L4L"}, true},
     {"fresh_panel_breaks_line", 5, {"444F44"}, {"44444"}, false},
     {"fresh_start_panel", 5, {"4F4444"}, {"44444"}, false},
-    // Beyond the examples.
+    // Climbing, broken, several and backward chains.
     {"climbing_diagonal",
      5,
      {"....1", "...1.", "..1..", ".1...", "1...."},
