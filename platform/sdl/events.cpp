@@ -33,14 +33,31 @@ bool on_x11() { return x_display() != nullptr; }
 
 Display* xd() { return x_display(); }
 
+// SDL 2.26 releases every pointer grab of its connection whenever it updates its own window
+// grab: on each EnterNotify, focus change and mapping of a focused window. After those the
+// grab is taken again (grab_lost).
+bool grab_lost = false;
+
+// The EnterNotify that a grab itself makes (the pointer "enters" the grab window) would have
+// SDL release the grab at once, and the next grab make another: it is taken out of the queue
+// before SDL sees it.
+Bool grab_crossing(Display*, XEvent* e, XPointer window) {
+    return e->type == EnterNotify && e->xcrossing.mode == NotifyGrab &&
+           e->xcrossing.window == *reinterpret_cast<Window*>(window);
+}
+
 bool grab(backend::NativeWindow* w) {
     if (!w->shown || w->xwindow == 0) return false;
-    const int result = XGrabPointer(
-        xd(), Window(w->xwindow), False,
-        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-            LeaveWindowMask,
-        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    return result == GrabSuccess;
+    Window xwindow = Window(w->xwindow);
+    const int result = XGrabPointer(xd(), xwindow, False,
+                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result != GrabSuccess) return false;
+    XSync(xd(), False);  // the grab's crossing events are in the queue now
+    XEvent crossing;
+    while (XCheckIfEvent(xd(), &crossing, grab_crossing, reinterpret_cast<XPointer>(&xwindow))) {
+    }
+    return true;
 }
 
 void ungrab() {
@@ -120,6 +137,13 @@ bool later_move_waits() {
 
 bool x_event(const XEvent& x, backend::Event* out) {
     if (window_by_xid(x.xany.window) == nullptr) return false;
+    switch (x.type) {
+        case EnterNotify: case LeaveNotify: case FocusIn: case FocusOut: case MapNotify:
+            grab_lost = true;  // SDL has just released our grab, if we held one
+            break;
+        default:
+            break;
+    }
     switch (x.type) {
         case MotionNotify:
             if (later_move_waits()) return false;
@@ -270,6 +294,14 @@ void capture_retry() {
     if (grab(capture_wanted)) capture_held = capture_wanted;
 }
 
+void grab_again() {
+    if (!grab_lost) return;
+    grab_lost = false;
+    if (capture_held != nullptr && !grab(capture_held)) capture_held = nullptr;  // retried later
+}
+
+backend::NativeWindow* focus_holder() { return focused; }
+
 void focus_window_gone(backend::NativeWindow* w) {
     if (focused != w) return;
     focused = nullptr;
@@ -297,7 +329,9 @@ bool next_event(Event* out, int timeout_ms) {
                                  : SDL_PollEvent(&e);
         }
         if (!got) return false;
-        if (sdl_backend::translate(e, out)) return true;
+        const bool taken = sdl_backend::translate(e, out);
+        sdl_backend::grab_again();
+        if (taken) return true;
     }
 }
 

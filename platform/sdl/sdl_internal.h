@@ -77,6 +77,9 @@ void repaint(backend::NativeWindow* w);
 backend::NativeWindow* capture_window();
 void capture_window_gone(backend::NativeWindow* w);  // hidden or destroyed
 void capture_retry();                                // a grab refused earlier, try again
+void grab_again();  // after SDL may have released the grab behind our back
+// Ours with the keyboard focus, as the last focus event said; null for none.
+backend::NativeWindow* focus_holder();
 // Focus taken from a window that is going away: given back to its owner, when we had it.
 void focus_window_gone(backend::NativeWindow* w);
 

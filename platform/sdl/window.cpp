@@ -199,7 +199,12 @@ void window_destroy(NativeWindow* window) {
 void window_show(NativeWindow* window, bool shown) {
     if (window == nullptr || window->shown == shown) return;
     if (shown) {
+        NativeWindow* had_focus = sdl_backend::focus_holder();
         SDL_ShowWindow(window->sdl);  // waits until the X server has mapped it
+        // Without a window manager SDL gives every window it shows the focus; a window that
+        // never takes it hands it straight back.
+        if (window->no_activate && had_focus != nullptr && had_focus->shown)
+            SDL_SetWindowInputFocus(had_focus->sdl);
         window->shown = true;
         window->raised = sdl_backend::next_raise();
         // Without a window manager the position given at creation stands; with one, learn

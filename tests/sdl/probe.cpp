@@ -7,12 +7,14 @@
 //
 // Commands, one per line on standard input: "async VK" (GetAsyncKeyState), "cursor"
 // (GetCursorPos), "rect" (the frame's screen rectangle), "audio" (opens the audio stream
-// directly), "play" (plays a 0.3 s square wave through sndPlaySoundA), "quit" (closes the
-// frame).
+// directly), "play" (plays a 0.3 s square wave through sndPlaySoundA), "popup" (shows a
+// never-activated popup at (420, 60), 80 x 60, owned by the frame, and gives it the mouse
+// capture, as a popup menu does), "release" (ReleaseCapture), "quit" (closes the frame).
 //
 // Lines written: READY l t r b | ACTIVATEAPP n | KEYDOWN vk flags async | KEYUP vk |
 // LBUTTONDOWN x y | LBUTTONUP x y | CHILD LBUTTONDOWN x y | DRAGEND l t | ASYNC vk value |
-// CURSOR x y | RECT l t r b | AUDIO b | PLAY b | DESTROY.
+// CURSOR x y | RECT l t r b | AUDIO b | PLAY b | POPUP SHOWN | POPUP LBUTTONDOWN x y |
+// RELEASED | DESTROY.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,6 +41,7 @@ constexpr uint32_t FRAME_RGB = 0xD02020;  // red
 constexpr uint32_t CHILD_RGB = 0x2040E0;  // blue
 
 HWND frame = nullptr;
+HWND popup = nullptr;
 int dragging = 0;              // 1 while the frame is dragged
 int anchor_x = 0, anchor_y = 0;  // client position of the press that started the drag
 
@@ -139,6 +142,29 @@ LRESULT child_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
+LRESULT popup_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_PAINT:
+            paint_flat(w, 80, 60, CHILD_RGB);
+            return 0;
+        case WM_LBUTTONDOWN:
+            std::printf("POPUP LBUTTONDOWN %d %d\n", GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            return 0;
+        default:
+            return DefWindowProcA(w, message, wparam, lparam);
+    }
+}
+
+void show_popup() {
+    popup = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOPMOST, "probe popup", "popup",
+                            WS_POPUP | WS_VISIBLE, 420, 60, 80, 60, frame, nullptr, nullptr,
+                            nullptr);
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // the desktop's window exists after a turn
+    SetCapture(popup);
+    std::printf("POPUP SHOWN\n");
+}
+
 // A RIFF WAVE image: 0.3 s of a square wave, 11025 Hz mono 16-bit, +-8000 in runs of 25.
 const char* square_wave() {
     constexpr int FRAMES = 3307, RUN = 25;
@@ -177,6 +203,11 @@ void run_command(const char* line) {
         std::printf("AUDIO %d\n", int(backend::audio_start(silent_render)));
     } else if (std::strcmp(line, "play") == 0) {
         std::printf("PLAY %d\n", sndPlaySoundA(square_wave(), SND_ASYNC | SND_NODEFAULT | SND_MEMORY));
+    } else if (std::strcmp(line, "popup") == 0) {
+        show_popup();
+    } else if (std::strcmp(line, "release") == 0) {
+        ReleaseCapture();
+        std::printf("RELEASED\n");
     } else if (std::strcmp(line, "quit") == 0) {
         SendMessageA(frame, WM_CLOSE, 0, 0);
     }
@@ -216,7 +247,8 @@ bool register_class(const char* name, WNDPROC proc) {
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
-    if (!register_class("probe frame", frame_proc) || !register_class("probe child", child_proc))
+    if (!register_class("probe frame", frame_proc) || !register_class("probe child", child_proc) ||
+        !register_class("probe popup", popup_proc))
         return 2;
     frame = CreateWindowExA(0, "probe frame", "vornik probe", 0, FRAME_X, FRAME_Y, FRAME_W,
                             FRAME_H, nullptr, nullptr, nullptr, nullptr);

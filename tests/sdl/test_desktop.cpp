@@ -128,6 +128,27 @@ TEST_F(DesktopTest, CursorPositionIsTheServersDuringADrag) {
     ASSERT_FALSE(probe_.wait_for("DRAGEND").empty());
 }
 
+TEST_F(DesktopTest, PopupHoldingTheCaptureGetsEveryClick) {
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    probe_.send("popup");
+    ASSERT_FALSE(probe_.wait_for("POPUP SHOWN").empty());
+    // Outside every window, and on the frame's face: both go to the popup, in its client
+    // coordinates (it sits at (420, 60)).
+    ASSERT_TRUE(xdotool({"mousemove", "50", "400", "click", "1"}));
+    EXPECT_EQ(probe_.wait_for("POPUP LBUTTONDOWN"), "POPUP LBUTTONDOWN -370 340");
+    ASSERT_TRUE(xdotool({"mousemove", "220", "100", "click", "1"}));
+    EXPECT_EQ(probe_.wait_for("POPUP LBUTTONDOWN"), "POPUP LBUTTONDOWN -200 40");
+    ASSERT_TRUE(xdotool({"mousemove", "430", "70", "click", "1"}));
+    EXPECT_EQ(probe_.wait_for("POPUP LBUTTONDOWN"), "POPUP LBUTTONDOWN 10 10");
+    // Released, the frame gets its own clicks again.
+    probe_.send("release");
+    ASSERT_FALSE(probe_.wait_for("RELEASED").empty());
+    ASSERT_TRUE(xdotool({"mousemove", "220", "100", "click", "1"}));
+    EXPECT_FALSE(probe_.wait_for("LBUTTONDOWN 120 20").empty());
+    // The popup never took the focus from the frame.
+    for (const std::string& line : probe_.lines()) EXPECT_NE(line, "ACTIVATEAPP 0");
+}
+
 TEST_F(DesktopTest, DesktopsRequestToEndClosesTheWindow) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
     // SIGTERM is SDL's quit request: the program's windows get WM_CLOSE and it ends normally.
