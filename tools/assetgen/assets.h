@@ -1,0 +1,31 @@
+// The asset generator's parts: each maker returns the bytes of one committed file.
+//
+// Called by main.cpp only. Everything is deterministic: no clock, no random device, no
+// locale; the same build writes the same bytes every time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using bytes = std::vector<uint8_t>;
+
+struct asset_file {
+    std::string name;  // file name inside the output folder
+    bytes data;        // the whole file
+};
+
+bytes make_sheet();                    // sprites.bin: the play screen's pictures
+bytes make_skin();                     // skin.bmp: the device body around the play screen
+bytes make_icon();                     // vornik.ico: the window and ABOUT icon
+std::vector<asset_file> make_sounds();  // the eight .wav effects
+
+// Little-endian writers shared by the makers.
+inline void put16(bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+inline void put32(bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
