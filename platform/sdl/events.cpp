@@ -220,9 +220,10 @@ bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
             out->kind = backend::EVENT_CLOSE;
             return true;
         case SDL_WINDOWEVENT_MOVED:
+            // An echo of our own move may be older than our latest one: it changes nothing.
+            if (echo_of_move(w, we.data1, we.data2)) return false;
             w->x = we.data1;
             w->y = we.data2;
-            if (echo_of_move(w, we.data1, we.data2)) return false;
             out->kind = backend::EVENT_MOVED;
             out->x = we.data1;
             out->y = we.data2;
@@ -277,8 +278,6 @@ bool translate(const SDL_Event& e, backend::Event* out) {
 }
 
 }  // namespace
-
-backend::NativeWindow* capture_window() { return capture_held; }
 
 void capture_window_gone(backend::NativeWindow* w) {
     if (capture_wanted == w) capture_wanted = nullptr;

@@ -54,12 +54,10 @@ namespace sdl_backend {
 bool video_start();
 bool video_running();
 
-// X11, when SDL runs on it: the display SDL opened (null otherwise) and what it offers.
+// X11, when SDL runs on it: the display SDL opened (null otherwise).
 _XDisplay* x_display();
-bool x_has_shape();
 
-// Every live native window, oldest first.
-const std::vector<backend::NativeWindow*>& windows();
+// Our live native windows, by SDL id or X window.
 backend::NativeWindow* window_by_id(uint32_t sdl_id);
 backend::NativeWindow* window_by_xid(unsigned long xwindow);
 // The shown window of ours at screen (x, y), where its outline is; null for none.
@@ -73,8 +71,7 @@ bool echo_of_size(backend::NativeWindow* w, int width, int height);
 // Shows the last presented frame again (after an exposure).
 void repaint(backend::NativeWindow* w);
 
-// The capture: asked for by the layer; held when the X server granted the grab.
-backend::NativeWindow* capture_window();
+// The capture (asked for by the layer, held when the X server granted the grab).
 void capture_window_gone(backend::NativeWindow* w);  // hidden or destroyed
 void capture_retry();                                // a grab refused earlier, try again
 void grab_again();  // after SDL may have released the grab behind our back

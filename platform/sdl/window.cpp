@@ -103,10 +103,6 @@ bool video_start() {
 bool video_running() { return video == Video::running; }
 
 _XDisplay* x_display() { return display; }
-bool x_has_shape() { return has_shape; }
-
-const std::vector<backend::NativeWindow*>& windows() { return all(); }
-
 backend::NativeWindow* window_by_id(uint32_t sdl_id) {
     for (backend::NativeWindow* w : all())
         if (w->sdl_id == sdl_id) return w;

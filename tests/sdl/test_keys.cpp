@@ -87,6 +87,19 @@ const KeyCase JP_KEYS[] = {
     {"38", 65, "a"}, {"10", 49, "1"}, {"19", 48, "0"}, {"111", 38, "Up"}, {"90", 96, "KP_0"},
 };
 
+// The OADG 109A variant prints the yen sign itself on the yen key.
+const KeyCase JP_OADG_KEYS[] = {
+    {"132", 220, "yen sign"}, {"97", 226, "\\ (ro key)"}, {"51", 221, "]"}, {"48", 186, ":"},
+};
+
+// The kana layout prints kana on the letter and punctuation keys: the keys keep their codes
+// by place, as on the Japanese keyboard.
+const KeyCase JP_KANA_KEYS[] = {
+    {"38", 65, "chi (A)"}, {"52", 90, "tsu (Z)"}, {"47", 187, "re (;)"}, {"48", 186, "ke (:)"},
+    {"34", 192, "dakuten (@)"}, {"35", 219, "handakuten ([)"}, {"51", 221, "mu (])"},
+    {"21", 222, "he (^)"}, {"20", 189, "ho (-)"}, {"97", 226, "ro"}, {"10", 49, "nu (1)"},
+};
+
 TEST_F(KeysTest, UsLayout) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
     press_each(US_KEYS, sizeof US_KEYS / sizeof US_KEYS[0]);
@@ -97,6 +110,19 @@ TEST_F(KeysTest, JapaneseLayout) {
     ASSERT_EQ(run({"setxkbmap", "-model", "jp106", "-layout", "jp"}).code, 0);
     ASSERT_NO_FATAL_FAILURE(start_probe());
     press_each(JP_KEYS, sizeof JP_KEYS / sizeof JP_KEYS[0]);
+}
+
+TEST_F(KeysTest, JapaneseOadg109aLayout) {
+    ASSERT_EQ(run({"setxkbmap", "-model", "jp106", "-layout", "jp", "-variant", "OADG109A"}).code,
+              0);
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    press_each(JP_OADG_KEYS, sizeof JP_OADG_KEYS / sizeof JP_OADG_KEYS[0]);
+}
+
+TEST_F(KeysTest, JapaneseKanaLayout) {
+    ASSERT_EQ(run({"setxkbmap", "-model", "jp106", "-layout", "jp", "-variant", "kana"}).code, 0);
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    press_each(JP_KANA_KEYS, sizeof JP_KANA_KEYS / sizeof JP_KANA_KEYS[0]);
 }
 
 TEST_F(KeysTest, BothShiftKeysAreOneShift) {

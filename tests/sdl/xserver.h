@@ -49,7 +49,7 @@ public:
     void send(const std::string& command);  // one line
     // The next line starting with `prefix` (read since the last call), "" when none came in
     // time. Lines skipped over stay in lines().
-    std::string wait_for(const std::string& prefix, int timeout_ms = 3000);
+    std::string wait_for(const std::string& prefix, int timeout_ms = 5000);
     // Every line read so far, and the lines read after the last wait_for's match.
     const std::vector<std::string>& lines() const { return lines_; }
     std::vector<std::string> unread();

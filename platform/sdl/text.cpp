@@ -1,0 +1,200 @@
+// The SDL backend's text: the dialogs' face found through fontconfig, drawn with SDL2_ttf.
+//
+// The program's dialogs ask for a Japanese proportional gothic. We ask fontconfig for
+// "IPAPGothic" with lang "ja"; fontconfig always answers with some face (an unknown family
+// gives DejaVu Sans), so the answer is only taken when it really has the characters the
+// program shows. Otherwise any Japanese-capable sans will do; with none installed, the texts
+// are drawn with whatever face there is (Latin only) and standard error says why once.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace sdl_backend {
+namespace {
+
+// Characters that a face must have to show every text of the program: kana and kanji of the
+// messages, the arrows of the key names, and Latin.
+constexpr FcChar32 NEEDED_CHARS[] = {0x65E2, 0x4F7F, 0x7528, 0x8A2D, 0x5B9A, 0x51FA, 0x6765,
+                                     0x3063, 0x3066, 0x3044, 0x307E, 0x305B, 0x3093, 0x30AD,
+                                     0x30FC, 0x30A8, 0x30E9, 0x2190, 0x2191, 0x2192, 0x2193,
+                                     'A',    'z',    '0',    ':'};
+constexpr int FONT_SIZES = 8;  // sizes kept open at once
+
+struct OpenFont {
+    int size = 0;  // em, pixels
+    TTF_Font* font = nullptr;
+};
+
+struct TextState {
+    bool looked = false;     // the face was searched for
+    std::string path;        // its file, empty when there is none at all
+    int index = 0;           // face index inside the file
+    OpenFont fonts[FONT_SIZES];
+    int next_slot = 0;       // the slot to reuse when all are taken
+};
+TextState text;
+
+bool has_all(FcPattern* face) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(face, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
+    for (FcChar32 c : NEEDED_CHARS) {
+        if (!FcCharSetHasChar(chars, c)) return false;
+    }
+    return true;
+}
+
+bool take_file(FcPattern* face) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
+    text.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    text.index = FcPatternGetInteger(face, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
+    return true;
+}
+
+FcPattern* prepared(const char* name) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (!pattern) return nullptr;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+void find_face() {
+    text.looked = true;
+    if (!FcInit()) {
+        std::fprintf(stderr, "vornik: fontconfig could not start: dialog texts will not show\n");
+        return;
+    }
+    FcResult result;
+    if (FcPattern* wanted = prepared("IPAPGothic:lang=ja")) {
+        FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+        FcPatternDestroy(wanted);
+        if (match) {
+            bool good = has_all(match) && take_file(match);
+            FcPatternDestroy(match);
+            if (good) return;
+        }
+    }
+    // Any other sans with the Japanese characters, best match first.
+    if (FcPattern* wanted = prepared("sans-serif:lang=ja")) {
+        FcFontSet* faces = FcFontSort(nullptr, wanted, FcFalse, nullptr, &result);
+        FcPattern* first = nullptr;
+        if (faces) {
+            for (int i = 0; i < faces->nfont; ++i) {
+                FcPattern* face = FcFontRenderPrepare(nullptr, wanted, faces->fonts[i]);
+                if (!face) continue;
+                if (has_all(face) && take_file(face)) {
+                    FcPatternDestroy(face);
+                    if (first) FcPatternDestroy(first);
+                    FcFontSetDestroy(faces);
+                    FcPatternDestroy(wanted);
+                    return;
+                }
+                if (!first) {
+                    first = face;
+                } else {
+                    FcPatternDestroy(face);
+                }
+            }
+            FcFontSetDestroy(faces);
+        }
+        FcPatternDestroy(wanted);
+        std::fprintf(stderr,
+                     "vornik: no font with Japanese characters is installed (looked for "
+                     "IPAPGothic, then any Japanese sans): Japanese texts will not show. "
+                     "Install the package fonts-ipafont-gothic.\n");
+        if (first) {
+            take_file(first);
+            FcPatternDestroy(first);
+        }
+    }
+}
+
+TTF_Font* font_of(int size) {
+    if (size < 1) size = 1;
+    if (!text.looked) find_face();
+    if (text.path.empty()) return nullptr;
+    for (OpenFont& f : text.fonts) {
+        if (f.font && f.size == size) return f.font;
+    }
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        std::fprintf(stderr, "vornik: SDL_ttf could not start: %s\n", TTF_GetError());
+        text.path.clear();
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(text.path.c_str(), size, text.index);
+    if (!font) {
+        std::fprintf(stderr, "vornik: cannot open the font %s: %s\n", text.path.c_str(),
+                     TTF_GetError());
+        text.path.clear();
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+    OpenFont& slot = text.fonts[text.next_slot];
+    text.next_slot = (text.next_slot + 1) % FONT_SIZES;
+    if (slot.font) TTF_CloseFont(slot.font);
+    slot.font = font;
+    slot.size = size;
+    return font;
+}
+
+}  // namespace
+}  // namespace sdl_backend
+
+namespace backend {
+
+int text_line_height(int size) {
+    TTF_Font* font = sdl_backend::font_of(size);
+    return font ? TTF_FontHeight(font) : size;
+}
+
+int text_width(const char* utf8, int size) {
+    TTF_Font* font = sdl_backend::font_of(size);
+    if (!font || !utf8 || !*utf8) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, utf8, &w, &h) != 0) return 0;
+    return w;
+}
+
+void text_draw(const TextTarget& target, int x, int y, const char* utf8, int size, uint32_t rgb) {
+    TTF_Font* font = sdl_backend::font_of(size);
+    if (!font || !utf8 || !*utf8 || !target.pixels) return;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, utf8, white);
+    if (!drawn) return;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(drawn);
+    if (!argb) return;
+    const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    SDL_LockSurface(argb);
+    for (int row = 0; row < argb->h; ++row) {
+        const int ty = y + row;
+        if (ty < target.clip_top || ty >= target.clip_bottom) continue;
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + size_t(row) * size_t(argb->pitch));
+        uint32_t* dst = target.pixels + size_t(ty) * size_t(target.stride);
+        for (int col = 0; col < argb->w; ++col) {
+            const int tx = x + col;
+            if (tx < target.clip_left || tx >= target.clip_right) continue;
+            const uint32_t a = src[col] >> 24;
+            if (a == 0) continue;
+            const uint32_t d = dst[tx];
+            const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+            const uint32_t nr = (r * a + dr * (255 - a) + 127) / 255;
+            const uint32_t ng = (g * a + dg * (255 - a) + 127) / 255;
+            const uint32_t nb = (b * a + db * (255 - a) + 127) / 255;
+            dst[tx] = 0xFF000000u | (nr << 16) | (ng << 8) | nb;
+        }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+}
+
+}  // namespace backend
