@@ -20,8 +20,8 @@ constexpr int AUDIO_BUFFER_FRAMES = 256;  // frames per callback, about 23 ms
 
 enum class AudioState { unopened, open, failed };
 AudioState audio_state = AudioState::unopened;
-SDL_AudioDeviceID audio_device = 0;                   // 0 until opened
-backend::AudioRender audio_render = nullptr;          // read by the callback, under the lock
+SDL_AudioDeviceID audio_device = 0;           // 0 until opened
+backend::AudioRender audio_render = nullptr;  // read by the callback, under the lock
 
 // Runs on SDL's audio thread with the device lock held.
 void SDLCALL audio_callback(void*, Uint8* stream, int bytes) {
@@ -37,7 +37,9 @@ void SDLCALL audio_callback(void*, Uint8* stream, int bytes) {
 
 namespace backend {
 
-uint64_t ticks_ms() { return SDL_GetTicks64(); }
+uint64_t ticks_ms() {
+    return SDL_GetTicks64();
+}
 
 bool audio_start(AudioRender render) {
     if (audio_state == AudioState::open) {
@@ -101,8 +103,7 @@ bool open_address(const char* address) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         // The X connection, audio device and the rest stay ours.
         close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
-        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address),
-                              nullptr};
+        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address), nullptr};
         execvp(argv[0], argv);
         const int error = errno;
         ssize_t ignored = write(report[1], &error, sizeof error);

@@ -29,9 +29,13 @@ int cursor_x = 0, cursor_y = 0;                   // last pointer position we sa
 constexpr int SIDE_LEFT = 1, SIDE_RIGHT = 2;
 int shift_sides = 0, control_sides = 0, alt_sides = 0;
 
-bool on_x11() { return x_display() != nullptr; }
+bool on_x11() {
+    return x_display() != nullptr;
+}
 
-Display* xd() { return x_display(); }
+Display* xd() {
+    return x_display();
+}
 
 // SDL 2.26 releases every pointer grab of its connection whenever it updates its own window
 // grab: on each EnterNotify, focus change and mapping of a focused window. After those the
@@ -49,9 +53,9 @@ Bool grab_crossing(Display*, XEvent* e, XPointer window) {
 bool grab(backend::NativeWindow* w) {
     if (!w->shown || w->xwindow == 0) return false;
     Window xwindow = Window(w->xwindow);
-    const int result = XGrabPointer(xd(), xwindow, False,
-                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    const int result =
+        XGrabPointer(xd(), xwindow, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     if (result != GrabSuccess) return false;
     XSync(xd(), False);  // the grab's crossing events are in the queue now
     XEvent crossing;
@@ -69,16 +73,22 @@ void ungrab() {
 
 int* sides_of(int vk) {
     switch (vk) {
-        case 16: return &shift_sides;
-        case 17: return &control_sides;
-        case 18: return &alt_sides;
-        default: return nullptr;
+        case 16:
+            return &shift_sides;
+        case 17:
+            return &control_sides;
+        case 18:
+            return &alt_sides;
+        default:
+            return nullptr;
     }
 }
 
 int side_of(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_RALT:
             return SIDE_RIGHT;
         default:
             return SIDE_LEFT;
@@ -94,8 +104,8 @@ bool key_event(const SDL_KeyboardEvent& key, backend::Event* out) {
         const int side = side_of(key.keysym.scancode);
         const int before = *sides;
         *sides = down ? (before | side) : (before & ~side);
-        if (!down && *sides != 0) return false;   // the other side still holds it
-        if (down && before != 0) repeat = true;    // the code was already down
+        if (!down && *sides != 0) return false;  // the other side still holds it
+        if (down && before != 0) repeat = true;  // the code was already down
     }
     *out = backend::Event{};
     out->kind = backend::EVENT_KEY;
@@ -138,7 +148,11 @@ bool later_move_waits() {
 bool x_event(const XEvent& x, backend::Event* out) {
     if (window_by_xid(x.xany.window) == nullptr) return false;
     switch (x.type) {
-        case EnterNotify: case LeaveNotify: case FocusIn: case FocusOut: case MapNotify:
+        case EnterNotify:
+        case LeaveNotify:
+        case FocusIn:
+        case FocusOut:
+        case MapNotify:
             grab_lost = true;  // SDL has just released our grab, if we held one
             break;
         default:
@@ -153,10 +167,17 @@ bool x_event(const XEvent& x, backend::Event* out) {
         case ButtonRelease: {
             int button = 0;
             switch (x.xbutton.button) {
-                case Button1: button = backend::BUTTON_LEFT; break;
-                case Button2: button = backend::BUTTON_MIDDLE; break;
-                case Button3: button = backend::BUTTON_RIGHT; break;
-                default: return false;  // wheel and extra buttons
+                case Button1:
+                    button = backend::BUTTON_LEFT;
+                    break;
+                case Button2:
+                    button = backend::BUTTON_MIDDLE;
+                    break;
+                case Button3:
+                    button = backend::BUTTON_RIGHT;
+                    break;
+                default:
+                    return false;  // wheel and extra buttons
             }
             pointer_event(backend::EVENT_MOUSE_BUTTON, x.xbutton.x_root, x.xbutton.y_root, out);
             out->button = button;
@@ -186,10 +207,17 @@ bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
     }
     int button = 0;
     switch (e.button.button) {
-        case SDL_BUTTON_LEFT: button = backend::BUTTON_LEFT; break;
-        case SDL_BUTTON_MIDDLE: button = backend::BUTTON_MIDDLE; break;
-        case SDL_BUTTON_RIGHT: button = backend::BUTTON_RIGHT; break;
-        default: return false;
+        case SDL_BUTTON_LEFT:
+            button = backend::BUTTON_LEFT;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            button = backend::BUTTON_MIDDLE;
+            break;
+        case SDL_BUTTON_RIGHT:
+            button = backend::BUTTON_RIGHT;
+            break;
+        default:
+            return false;
     }
     pointer_event(backend::EVENT_MOUSE_BUTTON, w->x + e.button.x, w->y + e.button.y, out);
     out->button = button;
@@ -283,8 +311,10 @@ void capture_window_gone(backend::NativeWindow* w) {
     if (capture_wanted == w) capture_wanted = nullptr;
     if (capture_held == w) {
         capture_held = nullptr;
-        if (on_x11()) ungrab();
-        else SDL_CaptureMouse(SDL_FALSE);
+        if (on_x11())
+            ungrab();
+        else
+            SDL_CaptureMouse(SDL_FALSE);
     }
 }
 
@@ -299,7 +329,9 @@ void grab_again() {
     if (capture_held != nullptr && !grab(capture_held)) capture_held = nullptr;  // retried later
 }
 
-backend::NativeWindow* focus_holder() { return focused; }
+backend::NativeWindow* focus_holder() {
+    return focused;
+}
 
 void focus_window_gone(backend::NativeWindow* w) {
     if (focused != w) return;
@@ -324,8 +356,8 @@ bool next_event(Event* out, int timeout_ms) {
             got = SDL_WaitEvent(&e);
         } else {
             const uint64_t now = SDL_GetTicks64();
-            got = now < deadline ? SDL_WaitEventTimeout(&e, int(deadline - now))
-                                 : SDL_PollEvent(&e);
+            got =
+                now < deadline ? SDL_WaitEventTimeout(&e, int(deadline - now)) : SDL_PollEvent(&e);
         }
         if (!got) return false;
         const bool taken = sdl_backend::translate(e, out);
@@ -366,8 +398,10 @@ void capture_mouse(NativeWindow* window) {
     if (capture_held != nullptr && capture_held != window) {
         NativeWindow* old = capture_held;
         capture_held = nullptr;
-        if (on_x11()) ungrab();
-        else if (old != nullptr) SDL_CaptureMouse(SDL_FALSE);
+        if (on_x11())
+            ungrab();
+        else if (old != nullptr)
+            SDL_CaptureMouse(SDL_FALSE);
     }
     capture_wanted = window;
     if (window == nullptr) return;

@@ -36,12 +36,12 @@ struct NativeWindow {
     // not reported as the desktop's moves.
     static constexpr int ECHOES = 8;
     struct Echo {
-        int a = 0, b = 0;      // x, y or width, height
-        uint64_t until = 0;    // ms: ignored after this
+        int a = 0, b = 0;    // x, y or width, height
+        uint64_t until = 0;  // ms: ignored after this
     };
-    Echo moved[ECHOES];        // a ring of our own moves
+    Echo moved[ECHOES];  // a ring of our own moves
     int moved_next = 0;
-    Echo sized[ECHOES];        // a ring of our own sizes
+    Echo sized[ECHOES];  // a ring of our own sizes
     int sized_next = 0;
 };
 

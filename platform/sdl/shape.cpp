@@ -5,7 +5,6 @@
 // clips both what is drawn and where the pointer hits: outside it, clicks reach the window
 // below. Called when the layer gives a window its outline (rarely), so it may allocate.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <vector>

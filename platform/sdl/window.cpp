@@ -20,10 +20,10 @@ constexpr uint64_t ECHO_MS = 1000;  // how long our own move or size may come ba
 
 enum class Video { unstarted, running, failed };
 Video video = Video::unstarted;
-Display* display = nullptr;      // SDL's X connection, once a window told us
-bool display_known = false;      // `display` was looked up
-bool has_shape = false;          // the X server offers SHAPE
-uint64_t raise_serial = 0;       // last stacking number handed out
+Display* display = nullptr;  // SDL's X connection, once a window told us
+bool display_known = false;  // `display` was looked up
+bool has_shape = false;      // the X server offers SHAPE
+uint64_t raise_serial = 0;   // last stacking number handed out
 
 std::vector<backend::NativeWindow*>& all() {
     static std::vector<backend::NativeWindow*> list;
@@ -100,9 +100,13 @@ bool video_start() {
     return true;
 }
 
-bool video_running() { return video == Video::running; }
+bool video_running() {
+    return video == Video::running;
+}
 
-_XDisplay* x_display() { return display; }
+_XDisplay* x_display() {
+    return display;
+}
 backend::NativeWindow* window_by_id(uint32_t sdl_id) {
     for (backend::NativeWindow* w : all())
         if (w->sdl_id == sdl_id) return w;
@@ -132,7 +136,9 @@ backend::NativeWindow* window_at(int x, int y) {
     return best;
 }
 
-uint64_t next_raise() { return ++raise_serial; }
+uint64_t next_raise() {
+    return ++raise_serial;
+}
 
 bool echo_of_move(backend::NativeWindow* w, int x, int y) {
     return in_ring(w->moved, x, y);
@@ -159,8 +165,8 @@ NativeWindow* window_create(const NativeWindowDesc& desc) {
     if (desc.popup) flags |= desc.no_activate ? SDL_WINDOW_POPUP_MENU : SDL_WINDOW_UTILITY;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const int width = std::max(1, desc.width), height = std::max(1, desc.height);
-    SDL_Window* sdl = SDL_CreateWindow(desc.title ? desc.title : "", desc.x, desc.y, width,
-                                       height, flags);
+    SDL_Window* sdl =
+        SDL_CreateWindow(desc.title ? desc.title : "", desc.x, desc.y, width, height, flags);
     if (sdl == nullptr) return nullptr;
 
     NativeWindow* w = new NativeWindow;

@@ -31,18 +31,18 @@ namespace {
 
 using namespace win;
 
-constexpr int FRAME_X = 100, FRAME_Y = 80;             // frame's first place, screen pixels
-constexpr int FRAME_W = 240, FRAME_H = 200;            // frame size, pixels
-constexpr int CHILD_X = 70, CHILD_Y = 70;              // child's place in the frame
-constexpr int CHILD_W = 100, CHILD_H = 60;             // child size, pixels
-constexpr POINT OUTLINE[] = {{60, 0},    {180, 0},   {240, 60}, {240, 140},
-                             {180, 200}, {60, 200},  {0, 140},  {0, 60}};
+constexpr int FRAME_X = 100, FRAME_Y = 80;   // frame's first place, screen pixels
+constexpr int FRAME_W = 240, FRAME_H = 200;  // frame size, pixels
+constexpr int CHILD_X = 70, CHILD_Y = 70;    // child's place in the frame
+constexpr int CHILD_W = 100, CHILD_H = 60;   // child size, pixels
+constexpr POINT OUTLINE[] = {{60, 0},    {180, 0},  {240, 60}, {240, 140},
+                             {180, 200}, {60, 200}, {0, 140},  {0, 60}};
 constexpr uint32_t FRAME_RGB = 0xD02020;  // red
 constexpr uint32_t CHILD_RGB = 0x2040E0;  // blue
 
 HWND frame = nullptr;
 HWND popup = nullptr;
-int dragging = 0;              // 1 while the frame is dragged
+int dragging = 0;                // 1 while the frame is dragged
 int anchor_x = 0, anchor_y = 0;  // client position of the press that started the drag
 
 // An 8-bit bottom-up DIB of one colour, for StretchDIBits.
@@ -156,9 +156,9 @@ LRESULT popup_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void show_popup() {
-    popup = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOPMOST, "probe popup", "popup",
-                            WS_POPUP | WS_VISIBLE, 420, 60, 80, 60, frame, nullptr, nullptr,
-                            nullptr);
+    popup =
+        CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOPMOST, "probe popup", "popup",
+                        WS_POPUP | WS_VISIBLE, 420, 60, 80, 60, frame, nullptr, nullptr, nullptr);
     MSG m;
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // the desktop's window exists after a turn
     SetCapture(popup);
@@ -183,11 +183,14 @@ const char* square_wave() {
     put16(image + 34, 16);
     std::memcpy(image + 36, "data", 4);
     put32(image + 40, FRAMES * 2);
-    for (int i = 0; i < FRAMES; ++i) put16(image + 44 + 2 * i, uint16_t((i / RUN) % 2 ? -8000 : 8000));
+    for (int i = 0; i < FRAMES; ++i)
+        put16(image + 44 + 2 * i, uint16_t((i / RUN) % 2 ? -8000 : 8000));
     return reinterpret_cast<const char*>(image);
 }
 
-void silent_render(int16_t* out, int frames) { std::memset(out, 0, size_t(frames) * 2); }
+void silent_render(int16_t* out, int frames) {
+    std::memset(out, 0, size_t(frames) * 2);
+}
 
 void run_command(const char* line) {
     int vk = 0;
@@ -202,7 +205,8 @@ void run_command(const char* line) {
     } else if (std::strcmp(line, "audio") == 0) {
         std::printf("AUDIO %d\n", int(backend::audio_start(silent_render)));
     } else if (std::strcmp(line, "play") == 0) {
-        std::printf("PLAY %d\n", sndPlaySoundA(square_wave(), SND_ASYNC | SND_NODEFAULT | SND_MEMORY));
+        std::printf("PLAY %d\n",
+                    sndPlaySoundA(square_wave(), SND_ASYNC | SND_NODEFAULT | SND_MEMORY));
     } else if (std::strcmp(line, "popup") == 0) {
         show_popup();
     } else if (std::strcmp(line, "release") == 0) {
@@ -222,7 +226,8 @@ void poll_commands() {
         if (got <= 0) break;
         used += size_t(got);
         char* start = pending;
-        while (char* end = static_cast<char*>(std::memchr(start, '\n', used - size_t(start - pending)))) {
+        while (char* end =
+                   static_cast<char*>(std::memchr(start, '\n', used - size_t(start - pending)))) {
             *end = '\0';
             run_command(start);
             start = end + 1;
@@ -250,8 +255,8 @@ int main() {
     if (!register_class("probe frame", frame_proc) || !register_class("probe child", child_proc) ||
         !register_class("probe popup", popup_proc))
         return 2;
-    frame = CreateWindowExA(0, "probe frame", "vornik probe", 0, FRAME_X, FRAME_Y, FRAME_W,
-                            FRAME_H, nullptr, nullptr, nullptr, nullptr);
+    frame = CreateWindowExA(0, "probe frame", "vornik probe", 0, FRAME_X, FRAME_Y, FRAME_W, FRAME_H,
+                            nullptr, nullptr, nullptr, nullptr);
     if (frame == nullptr) return 3;
     SetWindowRgn(frame, CreatePolygonRgn(OUTLINE, int(sizeof OUTLINE / sizeof OUTLINE[0]), WINDING),
                  TRUE);

@@ -34,8 +34,7 @@ TEST_F(DesktopTest, NoAudioDeviceLeavesTheProgramRunningSilently) {
 TEST_F(DesktopTest, PlayedSoundReachesTheDeviceAsIs) {
     const std::string file = "/tmp/vornik-disk-audio-" + std::to_string(getpid()) + ".raw";
     std::remove(file.c_str());
-    ASSERT_NO_FATAL_FAILURE(
-        start_probe({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}));
+    ASSERT_NO_FATAL_FAILURE(start_probe({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}));
     probe_.send("play");
     EXPECT_EQ(probe_.wait_for("PLAY"), "PLAY 1");
     probe_.drain(900);  // the disk driver writes at the sound's own pace

@@ -13,7 +13,9 @@ constexpr uint32_t ROOT = 0xFFFFFF;   // Xvfb -wr
 constexpr uint32_t FACE = 0xD02020;   // the frame's colour
 constexpr uint32_t CHILD = 0x2040E0;  // the child's colour
 
-std::string s(int v) { return std::to_string(v); }
+std::string s(int v) {
+    return std::to_string(v);
+}
 
 TEST_F(DesktopTest, BorderlessWindowIsShapedByItsRegion) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
@@ -58,12 +60,8 @@ TEST_F(DesktopTest, ClicksReachOnlyTheWindowUnderTheOutline) {
     };
     // In this order: a click that wrongly reached the window would show before the next one.
     const Click clicks[] = {
-        {3, 3, nullptr},
-        {120, 20, "LBUTTONDOWN 120 20"},
-        {236, 196, nullptr},
-        {20, 20, nullptr},
-        {80, 90, "CHILD LBUTTONDOWN 10 20"},
-        {10, 100, "LBUTTONDOWN 10 100"},
+        {3, 3, nullptr},   {120, 20, "LBUTTONDOWN 120 20"},     {236, 196, nullptr},
+        {20, 20, nullptr}, {80, 90, "CHILD LBUTTONDOWN 10 20"}, {10, 100, "LBUTTONDOWN 10 100"},
     };
     std::vector<std::string> expected;
     for (const Click& c : clicks) {

@@ -34,7 +34,7 @@ KeyDown parse_down(const std::string& line) {
 constexpr unsigned long REPEAT_BIT = 1ul << 30;  // WM_KEYDOWN lParam: was down before
 
 class KeysTest : public DesktopTest {
-protected:
+   protected:
     // Presses and releases each key on its own, checking both messages.
     void press_each(const KeyCase* cases, size_t count) {
         for (size_t i = 0; i < count; ++i) {
@@ -53,51 +53,116 @@ protected:
 };
 
 const KeyCase US_KEYS[] = {
-    {"38", 65, "a"}, {"52", 90, "z"}, {"10", 49, "1"}, {"19", 48, "0"},
-    {"65", 32, "space"}, {"36", 13, "Return"}, {"Escape", 27, "Escape"}, {"22", 8, "BackSpace"},
-    {"23", 9, "Tab"}, {"111", 38, "Up"}, {"116", 40, "Down"}, {"113", 37, "Left"}, {"114", 39, "Right"},
-    {"118", 45, "Insert"}, {"119", 46, "Delete"}, {"110", 36, "Home"}, {"115", 35, "End"},
-    {"112", 33, "Prior"}, {"117", 34, "Next"},
-    {"67", 112, "F1"}, {"96", 123, "F12"}, {"191", 124, "F13"}, {"196", 129, "F18"},
-    {"90", 96, "KP_0"}, {"87", 97, "KP_1"}, {"81", 105, "KP_9"}, {"63", 106, "KP_Multiply"},
-    {"86", 107, "KP_Add"}, {"82", 109, "KP_Subtract"}, {"91", 110, "KP_Decimal"},
-    {"106", 111, "KP_Divide"}, {"104", 13, "KP_Enter"}, {"125", 146, "KP_Equal"},
-    {"77", 144, "Num_Lock"}, {"78", 145, "Scroll_Lock"}, {"127", 19, "Pause"}, {"107", 44, "Print"},
-    {"50", 16, "Shift_L"}, {"62", 16, "Shift_R"}, {"37", 17, "Control_L"}, {"105", 17, "Control_R"},
-    {"64", 18, "Alt_L"}, {"108", 18, "Alt_R"}, {"133", 91, "Super_L"}, {"134", 92, "Super_R"},
+    {"38", 65, "a"},
+    {"52", 90, "z"},
+    {"10", 49, "1"},
+    {"19", 48, "0"},
+    {"65", 32, "space"},
+    {"36", 13, "Return"},
+    {"Escape", 27, "Escape"},
+    {"22", 8, "BackSpace"},
+    {"23", 9, "Tab"},
+    {"111", 38, "Up"},
+    {"116", 40, "Down"},
+    {"113", 37, "Left"},
+    {"114", 39, "Right"},
+    {"118", 45, "Insert"},
+    {"119", 46, "Delete"},
+    {"110", 36, "Home"},
+    {"115", 35, "End"},
+    {"112", 33, "Prior"},
+    {"117", 34, "Next"},
+    {"67", 112, "F1"},
+    {"96", 123, "F12"},
+    {"191", 124, "F13"},
+    {"196", 129, "F18"},
+    {"90", 96, "KP_0"},
+    {"87", 97, "KP_1"},
+    {"81", 105, "KP_9"},
+    {"63", 106, "KP_Multiply"},
+    {"86", 107, "KP_Add"},
+    {"82", 109, "KP_Subtract"},
+    {"91", 110, "KP_Decimal"},
+    {"106", 111, "KP_Divide"},
+    {"104", 13, "KP_Enter"},
+    {"125", 146, "KP_Equal"},
+    {"77", 144, "Num_Lock"},
+    {"78", 145, "Scroll_Lock"},
+    {"127", 19, "Pause"},
+    {"107", 44, "Print"},
+    {"50", 16, "Shift_L"},
+    {"62", 16, "Shift_R"},
+    {"37", 17, "Control_L"},
+    {"105", 17, "Control_R"},
+    {"64", 18, "Alt_L"},
+    {"108", 18, "Alt_R"},
+    {"133", 91, "Super_L"},
+    {"134", 92, "Super_R"},
     {"135", 93, "Menu"},
     // Punctuation by its character, the Japanese keyboard's codes for the same characters.
-    {"20", 189, "-"}, {"34", 219, "["}, {"35", 221, "]"}, {"51", 220, "\\"}, {"47", 187, ";"},
-    {"59", 188, ","}, {"60", 190, "."}, {"61", 191, "/"},
+    {"20", 189, "-"},
+    {"34", 219, "["},
+    {"35", 221, "]"},
+    {"51", 220, "\\"},
+    {"47", 187, ";"},
+    {"59", 188, ","},
+    {"60", 190, "."},
+    {"61", 191, "/"},
     // US characters a Japanese keyboard has only shifted.
-    {"21", 146, "="}, {"48", 222, "'"}, {"49", 192, "`"},
+    {"21", 146, "="},
+    {"48", 222, "'"},
+    {"49", 192, "`"},
     {"94", 226, "< (the 102nd key)"},
     // Japanese keys on a US layout still tell what they are.
-    {"100", 28, "Henkan"}, {"102", 29, "Muhenkan"}, {"101", 21, "Hiragana_Katakana"},
-    {"97", 226, "ro key"}, {"132", 220, "yen key"},
+    {"100", 28, "Henkan"},
+    {"102", 29, "Muhenkan"},
+    {"101", 21, "Hiragana_Katakana"},
+    {"97", 226, "ro key"},
+    {"132", 220, "yen key"},
 };
 
 const KeyCase JP_KEYS[] = {
-    {"48", 186, ":"}, {"47", 187, ";"}, {"59", 188, ","}, {"20", 189, "-"}, {"60", 190, "."},
-    {"61", 191, "/"}, {"34", 192, "@"}, {"35", 219, "["}, {"132", 220, "\\ (yen key)"},
-    {"51", 221, "]"}, {"21", 222, "^"}, {"97", 226, "\\ (ro key)"},
-    {"49", 25, "Zenkaku_Hankaku"}, {"100", 28, "Henkan"}, {"102", 29, "Muhenkan"},
-    {"101", 21, "Hiragana_Katakana"}, {"98", 21, "Katakana"}, {"99", 21, "Hiragana"},
+    {"48", 186, ":"},
+    {"47", 187, ";"},
+    {"59", 188, ","},
+    {"20", 189, "-"},
+    {"60", 190, "."},
+    {"61", 191, "/"},
+    {"34", 192, "@"},
+    {"35", 219, "["},
+    {"132", 220, "\\ (yen key)"},
+    {"51", 221, "]"},
+    {"21", 222, "^"},
+    {"97", 226, "\\ (ro key)"},
+    {"49", 25, "Zenkaku_Hankaku"},
+    {"100", 28, "Henkan"},
+    {"102", 29, "Muhenkan"},
+    {"101", 21, "Hiragana_Katakana"},
+    {"98", 21, "Katakana"},
+    {"99", 21, "Hiragana"},
     {"66", 20, "Eisu_toggle (caps)"},
-    {"38", 65, "a"}, {"10", 49, "1"}, {"19", 48, "0"}, {"111", 38, "Up"}, {"90", 96, "KP_0"},
+    {"38", 65, "a"},
+    {"10", 49, "1"},
+    {"19", 48, "0"},
+    {"111", 38, "Up"},
+    {"90", 96, "KP_0"},
 };
 
 // The OADG 109A variant prints the yen sign itself on the yen key.
 const KeyCase JP_OADG_KEYS[] = {
-    {"132", 220, "yen sign"}, {"97", 226, "\\ (ro key)"}, {"51", 221, "]"}, {"48", 186, ":"},
+    {"132", 220, "yen sign"},
+    {"97", 226, "\\ (ro key)"},
+    {"51", 221, "]"},
+    {"48", 186, ":"},
 };
 
 // The kana layout prints kana on the letter and punctuation keys: the keys keep their codes
 // by place, as on the Japanese keyboard.
 const KeyCase JP_KANA_KEYS[] = {
-    {"38", 65, "chi (A)"}, {"52", 90, "tsu (Z)"}, {"47", 187, "re (;)"}, {"48", 186, "ke (:)"},
-    {"34", 192, "dakuten (@)"}, {"35", 219, "handakuten ([)"}, {"51", 221, "mu (])"},
-    {"21", 222, "he (^)"}, {"20", 189, "ho (-)"}, {"97", 226, "ro"}, {"10", 49, "nu (1)"},
+    {"38", 65, "chi (A)"}, {"52", 90, "tsu (Z)"},      {"47", 187, "re (;)"},
+    {"48", 186, "ke (:)"}, {"34", 192, "dakuten (@)"}, {"35", 219, "handakuten ([)"},
+    {"51", 221, "mu (])"}, {"21", 222, "he (^)"},      {"20", 189, "ho (-)"},
+    {"97", 226, "ro"},     {"10", 49, "nu (1)"},
 };
 
 TEST_F(KeysTest, UsLayout) {

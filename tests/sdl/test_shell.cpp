@@ -1,5 +1,6 @@
 // The address opener: xdg-open started with the address as its one argument, no shell, no
 // child left behind.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "platform/backend.h"
 
 namespace {
@@ -19,7 +18,7 @@ namespace {
 // A folder with a stand-in xdg-open that writes its argument count and arguments, one per
 // line, to a file; PATH points there for the test.
 class OpenAddressTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         char dir_template[] = "/tmp/vornik-open-XXXXXX";
         ASSERT_NE(mkdtemp(dir_template), nullptr);

@@ -25,7 +25,9 @@ int64_t now_ms() {
 }
 
 // In a child before exec: die with the test, and keep no inherited pipe end but `keep`.
-void child_setup() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+void child_setup() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
 
 [[noreturn]] void exec_or_die(const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -123,8 +125,8 @@ bool XServer::start(const std::string& screen) {
             dup2(null_fd, 1);
             dup2(null_fd, 2);
         }
-        exec_or_die({"Xvfb", "-displayfd", std::to_string(write_end), "-screen", "0",
-                     screen, "-nolisten", "tcp", "-noreset", "-wr"});
+        exec_or_die({"Xvfb", "-displayfd", std::to_string(write_end), "-screen", "0", screen,
+                     "-nolisten", "tcp", "-noreset", "-wr"});
     }
     close(fds[1]);
     // Xvfb writes the display number once it accepts connections.
@@ -338,8 +340,7 @@ void DesktopTest::SetUp() {
 
 void DesktopTest::start_probe(const std::vector<std::string>& env) {
     ASSERT_TRUE(probe_.start(env)) << "the probe did not come up";
-    ASSERT_FALSE(probe_.wait_for("ACTIVATEAPP 1", 5000).empty())
-        << "the probe was never activated";
+    ASSERT_FALSE(probe_.wait_for("ACTIVATEAPP 1", 5000).empty()) << "the probe was never activated";
 }
 
 }  // namespace sdltest

@@ -6,9 +6,8 @@
 // that goes first.
 #pragma once
 
-#include <sys/types.h>
-
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -28,21 +27,21 @@ Result run(const std::vector<std::string>& argv, int timeout_ms = 5000);
 // white root, no window manager, kept alive across client disconnects (-noreset) so that a
 // keyboard layout set with setxkbmap stays.
 class XServer {
-public:
+   public:
     ~XServer() { stop(); }
     // Sets DISPLAY for this process and its children. `screen`: Xvfb's WIDTHxHEIGHTxDEPTH.
     bool start(const std::string& screen = "640x480x24");
     void stop();
     int display() const { return display_; }
 
-private:
+   private:
     pid_t pid_ = -1;
     int display_ = -1;
 };
 
 // The probe program (tests/sdl/probe.cpp) with its standard input and output on pipes.
 class Probe {
-public:
+   public:
     ~Probe() { stop(); }
     // Starts it with the extra environment entries ("NAME=value") and waits for READY.
     bool start(const std::vector<std::string>& env = {});
@@ -60,7 +59,7 @@ public:
     void stop();
     unsigned long xid() const { return xid_; }  // its frame's X window
 
-private:
+   private:
     bool read_some(int timeout_ms);
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
@@ -86,7 +85,7 @@ std::vector<long> numbers(const std::string& line);
 
 // A test with its own X server and probe; SDL's audio on the dummy driver.
 class DesktopTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override;
     // Starts the probe; waits until the program is active (it has the keyboard focus).
     void start_probe(const std::vector<std::string>& env = {"SDL_AUDIODRIVER=dummy"});
