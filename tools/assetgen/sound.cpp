@@ -110,9 +110,13 @@ bytes wav(const signal& s, double peak) {
     for (double v : s) top = std::max(top, std::abs(v));
     bytes b;
     const uint32_t data = uint32_t(s.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+    };
+    tag("RIFF");
     put32(b, 36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tag("WAVE");
+    tag("fmt ");
     put32(b, 16);
     put16(b, 1);         // PCM
     put16(b, 1);         // mono
@@ -120,7 +124,7 @@ bytes wav(const signal& s, double peak) {
     put32(b, RATE * 2);  // bytes per second
     put16(b, 2);         // bytes per sample
     put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    tag("data");
     put32(b, data);
     for (double v : s) {
         double x = std::tanh(1.2 * v / top) / std::tanh(1.2) * peak;
@@ -293,7 +297,7 @@ signal topped_out_sound() {
         double crumble = 0;
         for (size_t k = 0; k < knocks.size(); ++k) {
             double dt = t - knocks[k];
-            if (dt >= 0 && dt < 0.08) crumble += std::exp(-dt / 0.02);
+            if (dt >= 0 && dt < 0.08) crumble += std::min(1.0, dt / 0.003) * std::exp(-dt / 0.02);
         }
         v += 0.35 * low * std::min(1.0, crumble);
         // The groan slides from 330 Hz down to 41 Hz with a slow wobble.
