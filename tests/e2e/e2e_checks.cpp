@@ -50,10 +50,16 @@ uint32_t at(const sdltest::Shot& shot, int x, int y) {
     return shot.at(x, y) & 0xFFFFFF;
 }
 
-bool in_outline(int x, int y) {
-    static win::HRGN region =
-        win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
-    return win::PtInRegion(region, x, y);
+// The window's outline, one byte per pixel (nonzero inside). Made afresh each time: the
+// headless desktop's reset between checks takes the layer's objects with it.
+std::vector<uint8_t> outline_mask() {
+    std::vector<uint8_t> mask(size_t(SKIN_WIDTH) * SKIN_HEIGHT);
+    win::HRGN region = win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
+    for (int y = 0; y < SKIN_HEIGHT; ++y)
+        for (int x = 0; x < SKIN_WIDTH; ++x)
+            mask[size_t(y) * SKIN_WIDTH + x] = win::PtInRegion(region, x, y) ? 1 : 0;
+    win::DeleteObject(region);
+    return mask;
 }
 
 bool in_play_screen(int x, int y) {
@@ -117,11 +123,12 @@ StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root)
         c.skin_wrong = -1;
         return c;
     }
+    const std::vector<uint8_t> outline = outline_mask();
     for (int y = 0; y < SKIN_HEIGHT; ++y) {
         for (int x = 0; x < SKIN_WIDTH; ++x) {
             if (in_play_screen(x, y)) continue;
             uint32_t seen = at(shot, wx + x, wy + y);
-            if (in_outline(x, y))
+            if (outline[size_t(y) * SKIN_WIDTH + x])
                 c.skin_wrong += seen != bmp_pixel(skin, x, y);
             else
                 c.outside_wrong += seen != root;
@@ -176,12 +183,13 @@ bool write_window_png(const sdltest::Shot& shot, int wx, int wy, const std::stri
     std::string pam = path + ".pam.tmp";
     FILE* out = std::fopen(pam.c_str(), "wb");
     if (!out) return false;
+    const std::vector<uint8_t> outline = outline_mask();
     std::fprintf(out, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
                  SKIN_WIDTH, SKIN_HEIGHT);
     for (int y = 0; y < SKIN_HEIGHT; ++y) {
         for (int x = 0; x < SKIN_WIDTH; ++x) {
             uint32_t p = at(shot, wx + x, wy + y);
-            bool inside = in_outline(x, y);
+            bool inside = outline[size_t(y) * SKIN_WIDTH + x] != 0;
             uint8_t rgba[4] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(inside ? 255 : 0)};
             if (!inside) rgba[0] = rgba[1] = rgba[2] = 0;
             std::fwrite(rgba, 1, 4, out);

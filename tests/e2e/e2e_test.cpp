@@ -190,17 +190,19 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
     // NEXT raises rows until the field tops out and stands still.
     std::vector<uint32_t> last;
     int still = 0;
+    int presses = 0;
     bool kept_screenshot = false;
     int64_t deadline = now_ms() + 90000;
     while (still < 2 && now_ms() < deadline) {
         key("Return");
+        ++presses;
         std::this_thread::sleep_for(400ms);
         position(&wx, &wy);
         sdltest::Shot s = shot();
         std::vector<uint32_t> now = e2e::play_screen(s, wx, wy);
         still = now == last ? still + 1 : 0;
         last = now;
-        if (!kept_screenshot && e2e::read_score(s, wx, wy) >= 0 && now_ms() > deadline - 88000) {
+        if (!kept_screenshot && presses >= 6) {
             // A field with a few rows for the README.
             kept_screenshot = e2e::write_window_png(
                 s, wx, wy, std::string(VORNIK_SCREENSHOT_DIR) + "/screenshot.png");
