@@ -142,7 +142,7 @@ signal move_sound() {
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / RATE;
         double f = 1320 - 5000 * std::min(t, 0.05);
-        s[i] = soft_square(v.step(f), 3) * envelope(t, 0.07, 0.0015, 0.012, 0.01);
+        s[i] = soft_square(v.step(f), 1.6) * envelope(t, 0.07, 0.0015, 0.012, 0.01);
     }
     return s;
 }
@@ -277,7 +277,7 @@ signal topped_out_sound() {
     const double length = double(s.size()) / RATE;
     noise n, deep;
     voice groan;
-    double low = 0, rumble = 0;
+    double low = 0, rumble = 0, rumble_low = 0;
     // Knock times: the gaps shrink from 0.22 s toward 0.06 s.
     std::vector<double> knocks;
     for (double t = 0, gap = 0.22; t < 1.7; t += gap, gap = std::max(0.06, gap * 0.86))
@@ -306,8 +306,9 @@ signal topped_out_sound() {
         v += 0.3 * soft_square(groan.step(f), 1.5) * envelope(t, length, 0.05, 0, 0.5) *
              std::min(1.0, t / 0.4);
         // The rumble at the end.
-        rumble += 0.05 * (deep.next(300) - rumble);
-        v += 1.6 * rumble * window(t, 1.5, 2.0, length - 0.6, length);
+        rumble += 0.06 * (deep.next(420) - rumble);
+        rumble_low += 0.08 * (rumble - rumble_low);
+        v += 1.4 * rumble_low * window(t, 1.5, 2.0, length - 0.7, length);
         s[i] = v;
     }
     return s;
