@@ -61,8 +61,11 @@ protected:
         else std::printf("kept %s\n", folder_.c_str());
     }
 
+    int64_t started_ms_ = 0;  // when the program was started
+
     // Starts the program in its own folder with SDL's disk audio and finds its window.
     void start() {
+        started_ms_ = now_ms();
         pid_ = fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -152,10 +155,14 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
     int wx, wy;
     position(&wx, &wy);
     sdltest::Shot first = shot();
+    // GAME START stands for 60 steps (about 1.9 s) after the first one.
+    int64_t shot_after = now_ms() - started_ms_;
+    std::printf("first screenshot %lld ms after the start\n", static_cast<long long>(shot_after));
     e2e::StartCheck start_check = e2e::check_start(first, wx, wy, ROOT);
     EXPECT_EQ(start_check.skin_wrong, 0);
     EXPECT_EQ(start_check.outside_wrong, 0);
-    EXPECT_EQ(start_check.screen_wrong, 0) << "the play screen is not GAME START";
+    EXPECT_EQ(start_check.screen_wrong, 0)
+        << "the play screen is not GAME START (screenshot " << shot_after << " ms after start)";
     EXPECT_TRUE(e2e::shows(first, wx, wy, "start"));
 
     // Enter ends the banner; arrows move the cursor and Space swaps: each changes the screen.
