@@ -12,7 +12,7 @@ namespace {
 constexpr int W = 356, H = 627;
 
 class Skin : public ::testing::Test {
-protected:
+   protected:
     resource_bytes skin = find_resource(101, "VORNIK");
     int index(int x, int y) const {  // y from the top
         return skin.data[998 + size_t(H - 1 - y) * W + size_t(x)];

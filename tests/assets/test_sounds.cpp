@@ -19,10 +19,10 @@ struct sound_case {
 };
 
 const sound_case SOUNDS[] = {
-    {149, "move", 0.154, false},    {140, "swap", 0.160, false},
-    {151, "clear", 1.579, true},    {144, "danger", 0.668, true},
+    {149, "move", 0.154, false},      {140, "swap", 0.160, false},
+    {151, "clear", 1.579, true},      {144, "danger", 0.668, true},
     {147, "game over", 1.004, false}, {142, "fanfare", 1.367, false},
-    {146, "continue", 1.059, false}, {141, "topped out", 2.948, false},
+    {146, "continue", 1.059, false},  {141, "topped out", 2.948, false},
 };
 
 struct wave {
@@ -41,11 +41,11 @@ wave read_wave(const resource_bytes& r) {
     EXPECT_EQ(le32(p + 4), r.size - 8);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 8), 8), "WAVEfmt ");
     EXPECT_EQ(le32(p + 16), 16u);
-    EXPECT_EQ(le16(p + 20), 1u);       // PCM
-    EXPECT_EQ(le16(p + 22), 1u);       // mono
+    EXPECT_EQ(le16(p + 20), 1u);  // PCM
+    EXPECT_EQ(le16(p + 22), 1u);  // mono
     EXPECT_EQ(le32(p + 24), 11025u);
-    EXPECT_EQ(le32(p + 28), 22050u);   // bytes per second
-    EXPECT_EQ(le16(p + 32), 2u);       // bytes per sample
+    EXPECT_EQ(le32(p + 28), 22050u);  // bytes per second
+    EXPECT_EQ(le16(p + 32), 2u);      // bytes per sample
     EXPECT_EQ(le16(p + 34), 16u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 36), 4), "data");
     const uint32_t data = le32(p + 40);

@@ -27,7 +27,7 @@ TEST(Resources, EveryResourceTheProgramLoadsIsThere) {
         int id;
     };
     const wanted WANTED[] = {
-        {"VORNIK", 101}, {"BIN", 102}, {"WAV", 140}, {"WAV", 141}, {"WAV", 142}, {"WAV", 144},
+        {"VORNIK", 101}, {"BIN", 102}, {"WAV", 140}, {"WAV", 141}, {"WAV", 142},   {"WAV", 144},
         {"WAV", 146},    {"WAV", 147}, {"WAV", 149}, {"WAV", 151}, {RT_MENU, 108}, {RT_ICON, 134},
     };
     for (const wanted& w : WANTED) {
@@ -44,18 +44,12 @@ TEST(Resources, MenuHasOnePopupWithTheSixCommands) {
     ASSERT_NE(r.data, nullptr);
     const auto* menu = reinterpret_cast<const MenuTemplate*>(r.data);
     const MenuItemTemplate WANT[] = {
-        {MENU_POPUP_BEGIN, "Popup", 0},
-        {MENU_ITEM, "Pause", 40007},
-        {MENU_SEPARATOR, nullptr, 0},
-        {MENU_ITEM, "Keybord Custom", 40009},
-        {MENU_SEPARATOR, nullptr, 0},
-        {MENU_ITEM, "High Score", 40006},
-        {MENU_SEPARATOR, nullptr, 0},
-        {MENU_ITEM, "Web", 40011},
-        {MENU_SEPARATOR, nullptr, 0},
-        {MENU_ITEM, "Version", 40004},
-        {MENU_SEPARATOR, nullptr, 0},
-        {MENU_ITEM, "Exit", 40002},
+        {MENU_POPUP_BEGIN, "Popup", 0}, {MENU_ITEM, "Pause", 40007},
+        {MENU_SEPARATOR, nullptr, 0},   {MENU_ITEM, "Keybord Custom", 40009},
+        {MENU_SEPARATOR, nullptr, 0},   {MENU_ITEM, "High Score", 40006},
+        {MENU_SEPARATOR, nullptr, 0},   {MENU_ITEM, "Web", 40011},
+        {MENU_SEPARATOR, nullptr, 0},   {MENU_ITEM, "Version", 40004},
+        {MENU_SEPARATOR, nullptr, 0},   {MENU_ITEM, "Exit", 40002},
         {MENU_POPUP_END, nullptr, 0},
     };
     const int count = int(sizeof WANT / sizeof WANT[0]);
@@ -88,19 +82,31 @@ struct dialog_case {
 const LONG BOX = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
 const dialog_case DIALOGS[] = {
-    {"HI-SCORE", "High Score", BOX, 187, 93,
+    {"HI-SCORE",
+     "High Score",
+     BOX,
+     187,
+     93,
      {
          {CONTROL_DEFPUSHBUTTON, "OK", 1, 70, 65, 50, 14},
          {CONTROL_GROUPBOX, "", -1, 5, 5, 175, 80},
          {CONTROL_LTEXT, "High Score:         0", 1017, 60, 25, 70, 8},
      }},
-    {"ABOUT", "Version", BOX, 210, 91,
+    {"ABOUT",
+     "Version",
+     BOX,
+     210,
+     91,
      {
          {CONTROL_DEFPUSHBUTTON, "OK", 1, 80, 65, 50, 14},
          {CONTROL_ICON, MAKEINTRESOURCEA(134), -1, 15, 20, 20, 20},
          {CONTROL_GROUPBOX, "", -1, 5, 5, 200, 80},
      }},
-    {"HELP", "Key-bord Custom", BOX, 210, 209,
+    {"HELP",
+     "Key-bord Custom",
+     BOX,
+     210,
+     209,
      {
          {CONTROL_DEFPUSHBUTTON, "OK", 1, 80, 190, 50, 14},
          {CONTROL_PUSHBUTTON, "Up", 1000, 81, 45, 50, 14},
@@ -121,7 +127,11 @@ const dialog_case DIALOGS[] = {
          {CONTROL_AUTORADIOBUTTON, "Mouse", 1016, 55, 15, 35, 10},
          {CONTROL_AUTORADIOBUTTON, "Key-bord", 1017, 115, 15, 43, 10},
      }},
-    {"KEYPLATE", nullptr, WS_POPUP | DS_MODALFRAME | DS_SETFONT, 166, 54,
+    {"KEYPLATE",
+     nullptr,
+     WS_POPUP | DS_MODALFRAME | DS_SETFONT,
+     166,
+     54,
      {
          {CONTROL_GROUPBOX, "", -1, 5, 2, 150, 43},
          {CONTROL_CTEXT, "Push Redist key\nESC to CANSEL", -1, 28, 19, 100, 20},

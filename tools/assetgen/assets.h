@@ -15,9 +15,9 @@ struct asset_file {
     bytes data;        // the whole file
 };
 
-bytes make_sheet();                    // sprites.bin: the play screen's pictures
-bytes make_skin();                     // skin.bmp: the device body around the play screen
-bytes make_icon();                     // vornik.ico: the window and ABOUT icon
+bytes make_sheet();                     // sprites.bin: the play screen's pictures
+bytes make_skin();                      // skin.bmp: the device body around the play screen
+bytes make_icon();                      // vornik.ico: the window and ABOUT icon
 std::vector<asset_file> make_sounds();  // the eight .wav effects
 
 // Little-endian writers shared by the makers.

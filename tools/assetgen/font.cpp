@@ -81,4 +81,6 @@ const char* const* glyph5x7(char c) {
     return nullptr;
 }
 
-const char* const* digit11x13(int d) { return DIGITS[d]; }
+const char* const* digit11x13(int d) {
+    return DIGITS[d];
+}

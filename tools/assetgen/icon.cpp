@@ -29,8 +29,8 @@ rgba sample(double x, double y) {
         const double ZIG[4][2] = {{10, 15.5}, {14, 7.5}, {18, 15.5}, {22, 7.5}};
         double d = 1e9;
         for (int i = 0; i < 3; ++i)
-            d = std::min(d, segment_distance(x, y, ZIG[i][0], ZIG[i][1], ZIG[i + 1][0],
-                                             ZIG[i + 1][1]));
+            d = std::min(
+                d, segment_distance(x, y, ZIG[i][0], ZIG[i][1], ZIG[i + 1][0], ZIG[i + 1][1]));
         if (d < 0.9) c = {24, 34, 24, 1};
     }
     // Cross pad and two buttons.

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-inline double clamp01(double t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+inline double clamp01(double t) {
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
 
 // 0 below 0, 1 above 1, an S-curve between.
 inline double smooth(double t) {
@@ -15,8 +17,7 @@ inline double smooth(double t) {
 }
 
 // Distance from the point (px, py) to the segment (ax, ay)-(bx, by).
-inline double segment_distance(double px, double py, double ax, double ay, double bx,
-                               double by) {
+inline double segment_distance(double px, double py, double ax, double ay, double bx, double by) {
     double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0;
     return std::hypot(px - ax - t * dx, py - ay - t * dy);

@@ -18,16 +18,16 @@ namespace {
 constexpr uint8_t CLEAR = 15;
 
 const rgb GREENS[15] = {
-    {17, 24, 16},   {39, 55, 42},   {54, 69, 57},    {64, 79, 66},    {69, 94, 70},
-    {78, 103, 80},  {83, 112, 89},  {90, 119, 96},   {104, 129, 108}, {113, 139, 117},
+    {17, 24, 16},    {39, 55, 42},    {54, 69, 57},    {64, 79, 66},    {69, 94, 70},
+    {78, 103, 80},   {83, 112, 89},   {90, 119, 96},   {104, 129, 108}, {113, 139, 117},
     {122, 148, 124}, {131, 156, 134}, {140, 163, 142}, {155, 177, 157}, {176, 194, 178},
 };
 
 // The standard 16-colour VGA palette of the clear effect's frames.
 const rgb VGA[16] = {
-    {0, 0, 0},     {0, 0, 128},   {0, 128, 0},   {0, 128, 128}, {128, 0, 0},   {128, 0, 128},
-    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255}, {0, 255, 0}, {0, 255, 255},
-    {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
+    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+    {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
 };
 constexpr uint8_t VGA_GREY = 8;
 constexpr uint8_t VGA_BLACK = 0;
@@ -268,8 +268,8 @@ picture panel_line(const double (*points)[2], int count) {
         for (int x = 0; x < p.w; ++x) {
             double d = 1e9;
             for (int i = 0; i + 1 < count; ++i)
-                d = std::min(d, segment_distance(x, y, points[i][0], points[i][1],
-                                                 points[i + 1][0], points[i + 1][1]));
+                d = std::min(d, segment_distance(x, y, points[i][0], points[i][1], points[i + 1][0],
+                                                 points[i + 1][1]));
             if (d <= PEN) p.set(x, y, 0);
         }
     return p;
@@ -281,10 +281,14 @@ picture panel_shape(int shape) {
     static const double CARET[3][2] = {{0, 18}, {14, 9}, {28, 18}};
     static const double VEE[3][2] = {{0, 0}, {14, 9}, {28, 0}};
     switch (shape) {
-        case 1: return panel_line(SLASH, 2);
-        case 2: return panel_line(BACKSLASH, 2);
-        case 3: return panel_line(CARET, 3);
-        default: return panel_line(VEE, 3);
+        case 1:
+            return panel_line(SLASH, 2);
+        case 2:
+            return panel_line(BACKSLASH, 2);
+        case 3:
+            return panel_line(CARET, 3);
+        default:
+            return panel_line(VEE, 3);
     }
 }
 
@@ -315,7 +319,7 @@ picture clear_frame(int frame, uint8_t ground) {
     struct ray {
         double dx, dy;  // direction, reaching the cell's edge at 1
     };
-    const ray RAYS[8] = {{14, 0}, {-14, 0}, {0, 9}, {0, -9},
+    const ray RAYS[8] = {{14, 0}, {-14, 0}, {0, 9},   {0, -9},
                          {14, 9}, {-14, 9}, {14, -9}, {-14, -9}};
     const double INNER[3] = {0, 0.45, 0.2}, OUTER[3] = {0.3, 0.7, 0.55};
     const int RAY_COUNT[3] = {4, 8, 8};
@@ -396,10 +400,9 @@ picture lamp(bool large) {
 // its right-hand edges.
 picture mouse_pointer() {
     static const char* const ROWS[14] = {
-        "K.............", "KK............", "KgK...........", "KggK..........",
-        "KggdK.........", "KgggdK........", "KggggdK.......", "KgggggdK......",
-        "KggggggdK.....", "KgggddKKKK....", "KgdKgdK.......", "KdK.KgdK......",
-        "KK..KgdK......", "K....KK.......",
+        "K.............", "KK............", "KgK...........", "KggK..........", "KggdK.........",
+        "KgggdK........", "KggggdK.......", "KgggggdK......", "KggggggdK.....", "KgggddKKKK....",
+        "KgdKgdK.......", "KdK.KgdK......", "KK..KgdK......", "K....KK.......",
     };
     picture p(14, 14, PTR_GROUND);
     for (int y = 0; y < 14; ++y)

@@ -27,9 +27,15 @@ constexpr int SUB = 3;  // samples per pixel along each axis
 struct colour {
     double r, g, b;
 };
-colour operator*(colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
-colour operator+(colour a, colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-colour mix(colour a, colour b, double t) { return a * (1 - t) + b * t; }
+colour operator*(colour c, double k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+colour operator+(colour a, colour b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+colour mix(colour a, colour b, double t) {
+    return a * (1 - t) + b * t;
+}
 
 const colour OUTSIDE = {30, 31, 36};
 const colour BODY = {52, 104, 204};
@@ -45,7 +51,9 @@ const colour SLIT = {14, 20, 40};
 
 // The features of the face.
 constexpr double SCREEN_X0 = 75, SCREEN_Y0 = 169, SCREEN_X1 = 254, SCREEN_Y1 = 432;
-double sd_bezel(double x, double y) { return sd_round_box(x, y, 48, 130, 281, 462, 16); }
+double sd_bezel(double x, double y) {
+    return sd_round_box(x, y, 48, 130, 281, 462, 16);
+}
 double sd_screen_well(double x, double y) {
     return sd_round_box(x, y, SCREEN_X0 - 3, SCREEN_Y0 - 3, SCREEN_X1 + 3, SCREEN_Y1 + 3, 3);
 }
@@ -55,7 +63,9 @@ double sd_pad(double x, double y) {
     double b = sd_round_box(x, y, PAD_X - 12, PAD_Y - 36, PAD_X + 12, PAD_Y + 36, 4);
     return std::min(a, b);
 }
-double sd_pad_dish(double x, double y) { return sd_circle(x, y, PAD_X, PAD_Y, 48); }
+double sd_pad_dish(double x, double y) {
+    return sd_circle(x, y, PAD_X, PAD_Y, 48);
+}
 struct button_place {
     double x, y;
     const char* label;
@@ -98,17 +108,17 @@ std::vector<std::pair<double, double>> arc(double cx, double cy, double rx, doub
 std::vector<stroke_glyph> name_glyphs() {
     const double PI = 3.14159265358979323846;
     std::vector<stroke_glyph> g;
-    g.push_back({0.74, {{{0, 0}, {0.37, 1}, {0.74, 0}}}});                       // V
-    g.push_back({0.74, {arc(0.37, 0.5, 0.37, 0.5, 0, 2 * PI, 48)}});             // O
-    {                                                                             // R
+    g.push_back({0.74, {{{0, 0}, {0.37, 1}, {0.74, 0}}}});            // V
+    g.push_back({0.74, {arc(0.37, 0.5, 0.37, 0.5, 0, 2 * PI, 48)}});  // O
+    {                                                                 // R
         auto bowl = arc(0.40, 0.26, 0.26, 0.26, -PI / 2, PI / 2, 20);
         std::vector<std::pair<double, double>> top = {{0, 1}, {0, 0}, {0.40, 0}};
         top.insert(top.end(), bowl.begin() + 1, bowl.end());
         top.push_back({0, 0.52});
         g.push_back({0.68, {top, {{0.34, 0.52}, {0.68, 1}}}});
     }
-    g.push_back({0.70, {{{0, 1}, {0, 0}, {0.70, 1}, {0.70, 0}}}});                // N
-    g.push_back({0.0, {{{0, 0}, {0, 1}}}});                                       // I
+    g.push_back({0.70, {{{0, 1}, {0, 0}, {0.70, 1}, {0.70, 0}}}});  // N
+    g.push_back({0.0, {{{0, 0}, {0, 1}}}});                         // I
     g.push_back({0.66, {{{0, 0}, {0, 1}}, {{0.66, 0}, {0.04, 0.6}}, {{0.26, 0.40}, {0.68, 1}}}});
     return g;
 }
@@ -140,8 +150,8 @@ double sd_name(const name_layout& n, double x, double y) {
     double d = 1e9;
     for (const auto& line : n.lines)
         for (size_t i = 0; i + 1 < line.size(); ++i)
-            d = std::min(d, segment_distance(x, y, line[i].first, line[i].second,
-                                             line[i + 1].first, line[i + 1].second));
+            d = std::min(d, segment_distance(x, y, line[i].first, line[i].second, line[i + 1].first,
+                                             line[i + 1].second));
     return d - n.half_stroke;
 }
 
@@ -240,7 +250,9 @@ struct light_rig {
 struct rgb8 {
     uint8_t r, g, b;
 };
-uint32_t key(rgb8 c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+uint32_t key(rgb8 c) {
+    return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
 int weighted_distance(rgb8 a, rgb8 b) {
     int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
     return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
@@ -291,7 +303,8 @@ std::vector<rgb8> reduce(std::vector<rgb8> pixels, int count) {
     std::vector<rgb8> palette;
     for (const box& b : boxes) {
         double r = 0, g = 0, bl = 0;
-        for (size_t i = b.first; i < b.last; ++i) r += pixels[i].r, g += pixels[i].g, bl += pixels[i].b;
+        for (size_t i = b.first; i < b.last; ++i)
+            r += pixels[i].r, g += pixels[i].g, bl += pixels[i].b;
         double n = double(b.last - b.first);
         palette.push_back({uint8_t(std::lround(r / n)), uint8_t(std::lround(g / n)),
                            uint8_t(std::lround(bl / n))});
@@ -363,7 +376,8 @@ bytes make_skin() {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 double s = 0;
-                for (int k = -R; k <= R; ++k) s += soft[size_t(y * W + std::clamp(x + k, 0, W - 1))];
+                for (int k = -R; k <= R; ++k)
+                    s += soft[size_t(y * W + std::clamp(x + k, 0, W - 1))];
                 row[size_t(y * W + x)] = s / (2 * R + 1);
             }
         for (int y = 0; y < H; ++y)
@@ -417,8 +431,12 @@ bytes make_skin() {
                 for (int sx = 0; sx < SUB; ++sx) {
                     double px = x + (sx + 0.5) / SUB, py = y + (sy + 0.5) / SUB;
                     const int gx = x * SUB + sx + 1, gy = y * SUB + sy + 1;
-                    double fgx = (heights[size_t(gy * GW + gx + 1)] - heights[size_t(gy * GW + gx - 1)]) * SUB / 2;
-                    double fgy = (heights[size_t((gy + 1) * GW + gx)] - heights[size_t((gy - 1) * GW + gx)]) * SUB / 2;
+                    double fgx =
+                        (heights[size_t(gy * GW + gx + 1)] - heights[size_t(gy * GW + gx - 1)]) *
+                        SUB / 2;
+                    double fgy = (heights[size_t((gy + 1) * GW + gx)] -
+                                  heights[size_t((gy - 1) * GW + gx)]) *
+                                 SUB / 2;
                     double shine = 0.5;
                     colour base;
                     if (px >= SCREEN_X0 && px < SCREEN_X1 && py >= SCREEN_Y0 && py < SCREEN_Y1) {
@@ -433,7 +451,8 @@ bytes make_skin() {
                         if (bezel_print.at(int(px), int(py))) base = BEZEL_PRINT;
                         double l = sd_circle(px, py, LAMP_X, LAMP_Y, 4);
                         if (l < 0) {
-                            base = LAMP * (1.1 - 0.25 * std::hypot(px - LAMP_X + 1, py - LAMP_Y + 1) / 4);
+                            base = LAMP *
+                                   (1.1 - 0.25 * std::hypot(px - LAMP_X + 1, py - LAMP_Y + 1) / 4);
                             shine = 0.8;
                             fgx += (px - LAMP_X) / 6, fgy += (py - LAMP_Y) / 6;
                         }
@@ -443,7 +462,8 @@ bytes make_skin() {
                         // Arrows pressed into the ends of the arms.
                         double ax = px - PAD_X, ay = py - PAD_Y;
                         auto arrow = [](double along, double across) {
-                            return along > 22 && along < 30 && std::abs(across) < (30 - along) * 0.7;
+                            return along > 22 && along < 30 &&
+                                   std::abs(across) < (30 - along) * 0.7;
                         };
                         if (arrow(-ax, ay) || arrow(ax, ay) || arrow(-ay, ax) || arrow(ay, ax))
                             base = PAD * 1.9;
@@ -514,7 +534,8 @@ bytes make_skin() {
     put32(b, W * H);
     put32(b, 2835), put32(b, 2835);
     put32(b, COLOURS), put32(b, 0);
-    for (const rgb8& c : palette) b.push_back(c.b), b.push_back(c.g), b.push_back(c.r), b.push_back(0);
+    for (const rgb8& c : palette)
+        b.push_back(c.b), b.push_back(c.g), b.push_back(c.r), b.push_back(0);
     for (int y = H - 1; y >= 0; --y)
         for (int x = 0; x < W; ++x) b.push_back(index[size_t(y * W + x)]);
     return b;

@@ -20,14 +20,20 @@ constexpr double TAU = 2 * PI;
 
 using signal = std::vector<double>;
 
-int samples_for(double seconds) { return int(std::lround(seconds * RATE)); }
-double note(double midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12); }
+int samples_for(double seconds) {
+    return int(std::lround(seconds * RATE));
+}
+double note(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12);
+}
 
 // Waves of a phase in cycles; each is 0 at phase 0 and rising.
 double soft_square(double cycles, double hardness) {
     return std::tanh(hardness * std::sin(TAU * cycles)) / std::tanh(hardness);
 }
-double triangle(double cycles) { return 2 / PI * std::asin(std::sin(TAU * cycles)); }
+double triangle(double cycles) {
+    return 2 / PI * std::asin(std::sin(TAU * cycles));
+}
 // A pulse of `duty`, built from its harmonics below the Nyquist limit so it does not alias.
 double pulse(double cycles, double frequency, double duty) {
     double v = 0;
@@ -94,11 +100,21 @@ void add_note(signal& out, double start, double length, double frequency, wave w
         double c = v.step(f);
         double s = 0;
         switch (w) {
-            case wave::pulse_eighth: s = pulse(c, f, 0.125); break;
-            case wave::pulse_quarter: s = pulse(c, f, 0.25); break;
-            case wave::square: s = pulse(c, f, 0.5); break;
-            case wave::soft: s = soft_square(c, 2.5); break;
-            case wave::tri: s = triangle(c); break;
+            case wave::pulse_eighth:
+                s = pulse(c, f, 0.125);
+                break;
+            case wave::pulse_quarter:
+                s = pulse(c, f, 0.25);
+                break;
+            case wave::square:
+                s = pulse(c, f, 0.5);
+                break;
+            case wave::soft:
+                s = soft_square(c, 2.5);
+                break;
+            case wave::tri:
+                s = triangle(c);
+                break;
         }
         out[size_t(first + i)] += gain * s * envelope(t, length, 0.004, tau, 0.012);
     }
@@ -118,8 +134,8 @@ bytes wav(const signal& s, double peak) {
     tag("WAVE");
     tag("fmt ");
     put32(b, 16);
-    put16(b, 1);         // PCM
-    put16(b, 1);         // mono
+    put16(b, 1);  // PCM
+    put16(b, 1);  // mono
     put32(b, RATE);
     put32(b, RATE * 2);  // bytes per second
     put16(b, 2);         // bytes per sample
@@ -260,8 +276,11 @@ signal continue_sound() {
         int midi;
         double glide;
     };
-    const step LEAD[] = {{0.00, 0.10, 67, 0}, {0.10, 0.10, 72, 0}, {0.20, 0.10, 76, 0},
-                         {0.36, 0.14, 74, 0}, {0.50, 0.55, 81, 1.0}};
+    const step LEAD[] = {{0.00, 0.10, 67, 0},
+                         {0.10, 0.10, 72, 0},
+                         {0.20, 0.10, 76, 0},
+                         {0.36, 0.14, 74, 0},
+                         {0.50, 0.55, 81, 1.0}};
     for (const step& n : LEAD)
         add_note(s, n.at, n.length, note(n.midi), wave::pulse_quarter, 0.5,
                  n.length > 0.3 ? 0.45 : 0.15, n.length > 0.3 ? 0.008 : 0, n.glide);
@@ -301,8 +320,8 @@ signal topped_out_sound() {
         }
         v += 0.35 * low * std::min(1.0, crumble);
         // The groan slides from 330 Hz down to 41 Hz with a slow wobble.
-        double f = 330 * std::pow(41.0 / 330, std::min(1.0, t / 2.4)) *
-                   (1 + 0.03 * std::sin(TAU * 6 * t));
+        double f =
+            330 * std::pow(41.0 / 330, std::min(1.0, t / 2.4)) * (1 + 0.03 * std::sin(TAU * 6 * t));
         v += 0.3 * soft_square(groan.step(f), 1.5) * envelope(t, length, 0.05, 0, 0.5) *
              std::min(1.0, t / 0.4);
         // The rumble at the end.

@@ -30,7 +30,11 @@ std::string script_path;
 int line_number = 0;
 
 [[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "%s:%d: %s\n", script_path.c_str(), line_number, message.c_str());
+    if (line_number > 0) {
+        std::fprintf(stderr, "%s:%d: %s\n", script_path.c_str(), line_number, message.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s\n", script_path.c_str(), message.c_str());
+    }
     std::exit(1);
 }
 
@@ -147,9 +151,12 @@ std::vector<dialog_resource> dialogs;
 
 const char* control_kind(const std::string& w) {
     static const char* const KINDS[][2] = {
-        {"defpushbutton", "CONTROL_DEFPUSHBUTTON"}, {"pushbutton", "CONTROL_PUSHBUTTON"},
-        {"groupbox", "CONTROL_GROUPBOX"},           {"ltext", "CONTROL_LTEXT"},
-        {"ctext", "CONTROL_CTEXT"},                 {"icon", "CONTROL_ICON"},
+        {"defpushbutton", "CONTROL_DEFPUSHBUTTON"},
+        {"pushbutton", "CONTROL_PUSHBUTTON"},
+        {"groupbox", "CONTROL_GROUPBOX"},
+        {"ltext", "CONTROL_LTEXT"},
+        {"ctext", "CONTROL_CTEXT"},
+        {"icon", "CONTROL_ICON"},
         {"autoradiobutton", "CONTROL_AUTORADIOBUTTON"},
     };
     for (const auto& k : KINDS)
@@ -159,8 +166,8 @@ const char* control_kind(const std::string& w) {
 
 const char* dialog_style(const std::string& w) {
     static const char* const STYLES[][2] = {
-        {"popup", "win::WS_POPUP"},         {"caption", "win::WS_CAPTION"},
-        {"sysmenu", "win::WS_SYSMENU"},     {"modalframe", "win::DS_MODALFRAME"},
+        {"popup", "win::WS_POPUP"},     {"caption", "win::WS_CAPTION"},
+        {"sysmenu", "win::WS_SYSMENU"}, {"modalframe", "win::DS_MODALFRAME"},
         {"setfont", "win::DS_SETFONT"},
     };
     for (const auto& s : STYLES)
@@ -230,8 +237,8 @@ void read_script(const std::string& path) {
             } else if (head == "item") {
                 if (t.size() != 3 || t[1].kind != token::text) fail("expected: item \"TEXT\" ID");
                 if (popup_depth == 0) fail("an item outside a popup");
-                m.items.push_back({"MENU_ITEM", to_cp932(t[1].value), true,
-                                   to_number(t[2], "command id")});
+                m.items.push_back(
+                    {"MENU_ITEM", to_cp932(t[1].value), true, to_number(t[2], "command id")});
             } else if (head == "separator") {
                 if (popup_depth == 0) fail("a separator outside a popup");
                 m.items.push_back({"MENU_SEPARATOR", "", false, 0});
@@ -261,7 +268,8 @@ void read_script(const std::string& path) {
                 d.has_caption = true;
                 d.caption = to_cp932(t[1].value);
             } else if (head == "font") {
-                if (t.size() != 3 || t[2].kind != token::text) fail("expected: font POINTS \"FACE\"");
+                if (t.size() != 3 || t[2].kind != token::text)
+                    fail("expected: font POINTS \"FACE\"");
                 d.point_size = to_number(t[1], "font size");
                 d.font = to_cp932(t[2].value);
             } else if (const char* kind = control_kind(head)) {
@@ -396,10 +404,15 @@ void check_unique() {
                 fail("resource " + type + " " + name + " is listed twice");
         seen.push_back({type, name});
     };
+    auto numbered = [](long id) {
+        std::string s = "#";
+        s += std::to_string(id);
+        return s;
+    };
     line_number = 0;
     for (const file_resource& f : files)
-        add(lower(f.type == "ICON" ? "#3" : f.type), "#" + std::to_string(f.id));
-    for (const menu_resource& m : menus) add("#4", "#" + std::to_string(m.id));
+        add(lower(f.type == "ICON" ? "#3" : f.type), numbered(f.id));
+    for (const menu_resource& m : menus) add("#4", numbered(m.id));
     for (const dialog_resource& d : dialogs) add("#5", lower(d.name));
 }
 
@@ -457,8 +470,8 @@ std::string generate(const std::string& script) {
         const dialog_resource& dl = dialogs[d];
         o << "const win::DialogControlTemplate dialog_" << d << "_controls[] = {\n";
         for (const control& c : dl.controls) {
-            std::string text = c.kind == "CONTROL_ICON" ? int_name(std::stol(c.text))
-                                                        : literal(c.text);
+            std::string text =
+                c.kind == "CONTROL_ICON" ? int_name(std::stol(c.text)) : literal(c.text);
             o << "    {win::" << c.kind << ", " << text << ", " << c.id << ", " << c.x << ", "
               << c.y << ", " << c.cx << ", " << c.cy << ", " << styles(c.styles) << "},\n";
         }
