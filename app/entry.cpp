@@ -51,6 +51,11 @@ int run_main_loop(win::HWND frame) {
             continue;
         }
 
+#ifdef VORNIK_POLL_LOOP
+        // A measurement build only (tests/perf/measure): it spins here instead of waiting,
+        // to show what the wait saves.
+        if (!app_active || win::timeGetTime() - last_step_time < STEP_INTERVAL_MS) continue;
+#endif
         // Nothing waits: sleep until a message comes or the next step is due, instead of
         // spinning. An inactive program has no step to wait for.
         if (!app_active) {
