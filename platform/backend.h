@@ -122,4 +122,22 @@ void cursor_visible(bool visible);     // the desktop's pointer over our windows
 // (with `window` as under the pointer, possibly null). Null releases.
 void capture_mouse(NativeWindow* window);
 
+// ---- Text ----------------------------------------------------------------------------------
+// The one face of the dialogs, menus and message boxes: a proportional sans with the Japanese
+// characters (sdl/: the face fontconfig finds for "IPAPGothic", lang "ja"; headless/: a
+// deterministic made-up face that tests can read back from a frame). `size` is the em in
+// pixels; text is UTF-8 and one line.
+int text_line_height(int size);           // pixels from one line's top to the next one's
+int text_width(const char* utf8, int size);  // advance of the whole line, pixels
+struct TextTarget {
+    uint32_t* pixels;         // 0xFFRRGGBB, rows from the top
+    int stride;               // pixels per row
+    int clip_left, clip_top;  // the part of `pixels` that may change
+    int clip_right, clip_bottom;
+    void* layer_window;       // the layer's top-level window owning `pixels`, or null
+};
+// Draws `utf8` with its line box's top-left corner at (x, y) of the target, in `rgb`
+// (0xRRGGBB) blended over what is there.
+void text_draw(const TextTarget& target, int x, int y, const char* utf8, int size, uint32_t rgb);
+
 }  // namespace backend

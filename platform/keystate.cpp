@@ -49,4 +49,9 @@ SHORT GetAsyncKeyState(int virtual_key) {
     return static_cast<SHORT>(static_cast<uint16_t>(state));
 }
 
+SHORT GetKeyState(int virtual_key) {
+    if (!valid(virtual_key)) return 0;
+    return static_cast<SHORT>(static_cast<uint16_t>(key_down[virtual_key] ? 0x8000u : 0u));
+}
+
 }  // namespace win

@@ -34,7 +34,13 @@ constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONHAND = 0x00000010;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr UINT MB_SETFOREGROUND = 0x00010000;
+// A box of the layer in the dialogs' font: the caption, the icon of MB_ICONHAND or
+// MB_ICONEXCLAMATION, the text, and an OK button (Enter, Esc or the close box close it too).
+// Its owner is disabled while it is open. Returns IDOK, or 0 when it could not be shown.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// The message boxes' icons, for icon controls.
+inline const LPCSTR IDI_HAND = reinterpret_cast<LPCSTR>(uintptr_t(32513));
+inline const LPCSTR IDI_EXCLAMATION = reinterpret_cast<LPCSTR>(uintptr_t(32515));
 
 constexpr int WH_KEYBOARD = 2;
 HHOOK SetWindowsHookExA(int id, HOOKPROC proc, HINSTANCE module, DWORD thread_id);

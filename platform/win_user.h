@@ -265,6 +265,8 @@ int ShowCursor(BOOL show);  // returns the new display count; shown while >= 0
 // ---- Keyboard ------------------------------------------------------------------------------
 // Bit 15: the key is down now; bit 0: pressed since the previous query (cleared by this call).
 SHORT GetAsyncKeyState(int virtual_key);
+// Bit 15: the key is down now. Leaves the "pressed since" bit of GetAsyncKeyState alone.
+SHORT GetKeyState(int virtual_key);
 int GetKeyboardType(int which);  // which 1: the subtype; 0 on a standard keyboard
 DWORD GetCurrentThreadId();
 DWORD GetWindowThreadProcessId(HWND window, DWORD* process_id);

@@ -32,11 +32,11 @@ struct OpenFont {
 };
 
 struct TextState {
-    bool looked = false;     // the face was searched for
-    std::string path;        // its file, empty when there is none at all
-    int index = 0;           // face index inside the file
+    bool looked = false;  // the face was searched for
+    std::string path;     // its file, empty when there is none at all
+    int index = 0;        // face index inside the file
     OpenFont fonts[FONT_SIZES];
-    int next_slot = 0;       // the slot to reuse when all are taken
+    int next_slot = 0;  // the slot to reuse when all are taken
 };
 TextState text;
 

@@ -534,15 +534,17 @@ protected:
     void SetUp() override {
         message_box_double::clear();
         // A real message box runs its own modal loop: close it as a player would.
-        headless::schedule_in(1, [this] {
-            for (win::HWND w : headless::top_level_windows()) {
-                if (w == window) continue;
-                char caption[64] = {};
-                win::GetWindowTextA(w, caption, sizeof caption);
-                box_captions.push_back(caption);
-                headless::close(w);
-            }
-        });
+        after_reset = [this] {
+            headless::schedule_in(1, [this] {
+                for (win::HWND w : headless::top_level_windows()) {
+                    if (w == window) continue;
+                    char caption[64] = {};
+                    win::GetWindowTextA(w, caption, sizeof caption);
+                    box_captions.push_back(caption);
+                    headless::close(w);
+                }
+            });
+        };
         open(/*with_sheet=*/false);
     }
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/win.h"
@@ -20,8 +22,13 @@ protected:
     win::HWND window = nullptr;
 
     // `with_sheet` false leaves the sheet out of the program's resources.
+    // Runs in open() just after the desktop's reset, before the window is made: what a test
+    // schedules there happens while the window is being made (a message box it opens).
+    std::function<void()> after_reset;
+
     void open(bool with_sheet = true) {
         headless::reset();
+        if (after_reset) after_reset();
         int count = 0;
         const win::ResourceEntry* table =
             test_sheet::table(nullptr, 0, &count, !with_sheet, /*with_sounds=*/true);
