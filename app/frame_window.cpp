@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/menu.h"
 #include "app/window_outline.h"
 #include "game/game.h"
 #include "render/play_screen.h"
@@ -186,13 +187,11 @@ win::LRESULT frame_window_proc(win::HWND window, win::UINT message, win::WPARAM 
         return 0;
 
     // ---- Popup menu seam -----------------------------------------------------------------
-    // The right-click menu and its commands (app/menu*.cpp) take these two messages over.
-    // Until then a right click only asks for a row at once, as the menu handler also does.
+    // The right-click menu and its commands (app/menu.cpp).
     case win::WM_CONTEXTMENU:
-        game.mouse_next = 1;
-        return win::DefWindowProcA(window, message, wparam, lparam);
+        return frame_context_menu(window, wparam, lparam);
     case win::WM_COMMAND:
-        return win::DefWindowProcA(window, message, wparam, lparam);
+        return frame_command(window, wparam, lparam);
 
     default:
         return win::DefWindowProcA(window, message, wparam, lparam);

@@ -1,0 +1,106 @@
+// The right-click menu of the frame window, its six commands and the two small boxes.
+#include "app/menu.h"
+
+#include <cstdio>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "input/key_custom.h"
+#include "render/play_screen.h"
+
+const char* const web_page_address = "https://vornik.example/";
+
+namespace {
+
+// In mouse control a right click here is the request for a row, not for the menu: the play
+// screen and one more pixel to the right and below.
+constexpr int NO_MENU_LEFT = SCREEN_X;
+constexpr int NO_MENU_RIGHT = SCREEN_X + SCREEN_WIDTH;   // inclusive
+constexpr int NO_MENU_TOP = SCREEN_Y;
+constexpr int NO_MENU_BOTTOM = SCREEN_Y + SCREEN_HEIGHT;  // inclusive
+
+// The handling shared by both boxes: OK asks the box to close, closing ends it.
+win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM wparam) {
+    switch (message) {
+    case win::WM_COMMAND:
+        if (win::LOWORD(wparam) == win::IDOK) win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
+        return win::FALSE;
+    case win::WM_CLOSE:
+    case win::WM_DESTROY:
+        win::EndDialog(dialog, 0);
+        return win::TRUE;
+    default:
+        return win::FALSE;
+    }
+}
+
+}  // namespace
+
+win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam) {
+    win::HMENU menu = win::LoadMenuA(app_instance, win::MAKEINTRESOURCEA(MENU_RESOURCE_ID));
+    if (!menu) {
+        win::MessageBoxA(frame, "LoadMenu()", "error", win::MB_ICONEXCLAMATION);
+        win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
+        return 0;
+    }
+    win::POINT cursor{};
+    win::GetCursorPos(&cursor);
+    win::ScreenToClient(frame, &cursor);
+    const bool over_screen = cursor.x >= NO_MENU_LEFT && cursor.x <= NO_MENU_RIGHT &&
+                             cursor.y >= NO_MENU_TOP && cursor.y <= NO_MENU_BOTTOM;
+    if (!(game.mouse_mode && over_screen)) {
+        // The click's screen position, signed: a screen left of or above the first one has
+        // negative coordinates.
+        win::TrackPopupMenu(win::GetSubMenu(menu, 0), win::TPM_RIGHTBUTTON,
+                            win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam), 0, frame,
+                            nullptr);
+    }
+    win::DestroyMenu(menu);
+    game.mouse_next = 1;
+    return win::DefWindowProcA(frame, win::WM_CONTEXTMENU, wparam, lparam);
+}
+
+win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam) {
+    switch (win::LOWORD(wparam)) {
+    case CMD_EXIT:
+        win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
+        break;
+    case CMD_VERSION:
+        win::DialogBoxParamA(app_instance, "ABOUT", frame, about_dialog_proc, 0);
+        break;
+    case CMD_HIGH_SCORE:
+        win::DialogBoxParamA(app_instance, "HI-SCORE", frame, high_score_dialog_proc, 0);
+        break;
+    case CMD_PAUSE:
+        set_pause((game.game_flags & FLAG_PAUSED) == 0);
+        return 0;
+    case CMD_KEY_CUSTOM:
+        win::DialogBoxParamA(app_instance, "HELP", frame, key_custom_dialog_proc, 0);
+        break;
+    case CMD_WEB:
+        win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr, win::SW_SHOWNORMAL);
+        break;
+    default:
+        break;
+    }
+    return win::DefWindowProcA(frame, win::WM_COMMAND, wparam, lparam);
+}
+
+win::INT_PTR high_score_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
+                                    win::LPARAM lparam) {
+    (void)lparam;
+    if (message == win::WM_INITDIALOG) {
+        char text[32];  // "High Score:" and up to seven digits (the score's most) and a stop
+        std::snprintf(text, sizeof text, "High Score:%7d.", int(game.high_score));
+        win::SetDlgItemTextA(dialog, HIGH_SCORE_TEXT_ID, text);
+        return win::FALSE;
+    }
+    return small_box_message(dialog, message, wparam);
+}
+
+win::INT_PTR about_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
+                               win::LPARAM lparam) {
+    (void)lparam;
+    if (message == win::WM_INITDIALOG) return win::FALSE;
+    return small_box_message(dialog, message, wparam);
+}

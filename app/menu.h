@@ -1,0 +1,34 @@
+// The frame window's right-click menu, its commands, and the two small boxes "HI-SCORE" and
+// "ABOUT".
+//
+// Callers: frame_window_proc passes WM_CONTEXTMENU to frame_context_menu and WM_COMMAND to
+// frame_command and returns what they return. The menu and every box run their own modal
+// loops inside these calls (or, for a chosen item, inside the WM_COMMAND it posts); the game
+// does not advance meanwhile. May call: the game record and set_pause (game/), the key
+// customization dialog (input/key_custom.h) and the platform layer.
+#pragma once
+
+#include "platform/win.h"
+
+constexpr int MENU_RESOURCE_ID = 108;  // a menu bar whose first popup is the right-click menu
+
+// Menu commands.
+constexpr int CMD_EXIT = 40002;
+constexpr int CMD_VERSION = 40004;
+constexpr int CMD_HIGH_SCORE = 40006;
+constexpr int CMD_PAUSE = 40007;
+constexpr int CMD_KEY_CUSTOM = 40009;
+constexpr int CMD_WEB = 40011;
+
+constexpr int HIGH_SCORE_TEXT_ID = 1017;  // the text of "HI-SCORE" that shows the high score
+
+// The product's web page, opened by CMD_WEB.
+extern const char* const web_page_address;
+
+win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam);
+win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam);
+
+win::INT_PTR high_score_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
+                                    win::LPARAM lparam);
+win::INT_PTR about_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
+                               win::LPARAM lparam);
