@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/swap_arc.h"
-#include "tests/support/message_box_double.h"
+#include "platform/headless/headless_text.h"
 #include "tests/render/screen_fixture.h"
 
 using namespace test_sheet;
@@ -529,18 +529,21 @@ TEST_F(PlayScreen, MouseMessagesReachTheGame) {
 
 class WithoutSheet : public ScreenFixture {
 protected:
-    std::vector<std::string> box_captions;  // captions of the boxes that opened
+    struct Box {
+        std::string caption;
+        std::string text;  // everything the box shows in black, its OK button included
+    };
+    std::vector<Box> boxes;  // the boxes that opened while the play screen was made
 
     void SetUp() override {
-        message_box_double::clear();
-        // A real message box runs its own modal loop: close it as a player would.
+        // The message box runs its own modal loop: read it and close it as a player would.
         after_reset = [this] {
             headless::schedule_in(1, [this] {
                 for (win::HWND w : headless::top_level_windows()) {
                     if (w == window) continue;
                     char caption[64] = {};
                     win::GetWindowTextA(w, caption, sizeof caption);
-                    box_captions.push_back(caption);
+                    boxes.push_back({caption, headless::read_text(w)});
                     headless::close(w);
                 }
             });
@@ -550,30 +553,24 @@ protected:
 };
 
 TEST_F(WithoutSheet, SaysSoOnceAndPaintsABlankScreen) {
-    if (message_box_double::in_use()) {
-        ASSERT_EQ(message_box_double::calls().size(), 1u);
-        const auto& call = message_box_double::calls()[0];
-        EXPECT_EQ(call.text, "couldn't read resource!!");
-        EXPECT_EQ(call.caption, "error");
-        EXPECT_EQ(call.type & 0xF0, win::MB_ICONEXCLAMATION);
-        EXPECT_EQ(call.owner, window);
-    } else {
-        EXPECT_EQ(box_captions, (std::vector<std::string>{"error"}));
-    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "error");
+    EXPECT_NE(boxes[0].text.find("couldn't read resource!!"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(sprites.back_buffer, nullptr);
     EXPECT_EQ(sprites.field_clip, nullptr);
     EXPECT_EQ(sprites.backdrop.image, nullptr);
     EXPECT_EQ(sprites.digits[9].black_backed.image, nullptr);
 
-    // Whatever the game shows, the screen stays one plain colour and the game goes on.
+    // Whatever the game shows, the screen stays one plain colour, and no second box opens.
     game.game_flags = FLAG_BANNER_START | FLAG_POPUP;
     game.board[0][0].word = 1;
     game.score = 1234;
+    paint();
     paint();
     const uint32_t blank = rgb(0, 0);
     EXPECT_NE(blank, 0u);
     for (int y = 0; y < SCREEN_HEIGHT; y += 7)
         for (int x = 0; x < SCREEN_WIDTH; x += 5) ASSERT_EQ(rgb(x, y), blank) << x << "," << y;
     EXPECT_EQ(rgb(SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1), blank);
-    EXPECT_EQ(message_box_double::calls().size(), message_box_double::in_use() ? 1u : 0u);
+    EXPECT_EQ(headless::top_level_windows().size(), 1u);
 }
