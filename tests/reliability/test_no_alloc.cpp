@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 
 #include "app/app.h"
@@ -42,6 +43,7 @@ struct ModeCase {
     const char* name;
     int mouse_mode;  // written to vornik.ini before the start
 };
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
 class NoAllocation : public ::testing::TestWithParam<ModeCase> {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "game/game.h"
@@ -63,6 +64,7 @@ struct FaultCase {
     std::function<void(GameState&)> spoil;
     const char* reported;  // a piece of the expected report
 };
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class RecordFaults : public ::testing::TestWithParam<FaultCase> {};
 
