@@ -19,14 +19,13 @@ constexpr int SCREEN_Y = 169;
 
 // Application variables (app_instance itself is declared in render/play_screen.h, which the
 // play screen needs too).
-extern int app_active;             // wParam of the last WM_ACTIVATEAPP; the game runs while nonzero
-extern win::HWND screen_window;    // the play-screen child, made by the frame window
+extern int app_active;           // wParam of the last WM_ACTIVATEAPP; the game runs while nonzero
+extern win::HWND screen_window;  // the play-screen child, made by the frame window
 
 // The program's entry: only `instance` is used. Returns -1 when a window class or the frame
 // window cannot be made (nothing is written then), else 0 once the loop has ended and the
 // settings file has been written.
-int win_main(win::HINSTANCE instance, win::HINSTANCE previous, win::LPSTR command_line,
-             int show);
+int win_main(win::HINSTANCE instance, win::HINSTANCE previous, win::LPSTR command_line, int show);
 
 // The window procedure of the class "vornik": shape, skin, size, drag, activation, destruction.
 win::LRESULT frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,

@@ -59,8 +59,7 @@ int run_main_loop(win::HWND frame) {
         // Nothing waits: sleep until a message comes or the next step is due, instead of
         // spinning. An inactive program has no step to wait for.
         if (!app_active) {
-            win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, win::INFINITE,
-                                           win::QS_ALLINPUT);
+            win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, win::INFINITE, win::QS_ALLINPUT);
             continue;
         }
         win::DWORD now = win::timeGetTime();

@@ -11,22 +11,26 @@
 namespace {
 
 constexpr int SKIN_RESOURCE_ID = 101;  // resource "VORNIK" 101: a whole 8-bit BMP file
-constexpr win::LONG FRAME_STYLE = 3;       // none of the standard style bits: no caption, no border
+constexpr win::LONG FRAME_STYLE = 3;   // none of the standard style bits: no caption, no border
 constexpr int BMP_FILE_HEADER = 14;    // the BITMAPINFO follows the file header
 constexpr int BMP_PIXEL_OFFSET = 10;   // where the file header keeps the pixels' offset
 
-const uint8_t* skin_image = nullptr;   // the locked skin resource, valid for the process
-win::HBITMAP skin_bitmap = nullptr;    // DIB section holding a copy of the skin's pixels
-win::HDC skin_dc = nullptr;            // memory DC with skin_bitmap selected
-int dragging = 0;                      // 1 while a left-button drag of the window runs
-int drag_anchor_x = 0;                 // client position of the press that began the drag
+const uint8_t* skin_image = nullptr;  // the locked skin resource, valid for the process
+win::HBITMAP skin_bitmap = nullptr;   // DIB section holding a copy of the skin's pixels
+win::HDC skin_dc = nullptr;           // memory DC with skin_bitmap selected
+int dragging = 0;                     // 1 while a left-button drag of the window runs
+int drag_anchor_x = 0;                // client position of the press that began the drag
 int drag_anchor_y = 0;
 
 const win::BITMAPINFOHEADER* skin_header() {
     return reinterpret_cast<const win::BITMAPINFOHEADER*>(skin_image + BMP_FILE_HEADER);
 }
-int skin_width() { return skin_header()->biWidth; }
-int skin_height() { return skin_header()->biHeight; }
+int skin_width() {
+    return skin_header()->biWidth;
+}
+int skin_height() {
+    return skin_header()->biHeight;
+}
 
 // WM_CREATE: strip the style, make the play screen, shape the window, copy the skin into a
 // DIB section and show both windows. A missing skin or outline closes the window again.
@@ -121,79 +125,80 @@ void activate(win::HWND window) {
 win::LRESULT frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
                                win::LPARAM lparam) {
     switch (message) {
-    case win::WM_CREATE:
-        create_frame(window);
-        return 0;
-
-    case win::WM_SIZE:
-        restore_size(window);
-        return 0;
-
-    case win::WM_ACTIVATE:
-        switch (win::LOWORD(wparam)) {
-        case win::WA_INACTIVE:
-            deactivate(window);
+        case win::WM_CREATE:
+            create_frame(window);
             return 0;
-        case win::WA_ACTIVE:
-        case win::WA_CLICKACTIVE:
-            activate(window);
-            break;
-        }
-        return win::DefWindowProcA(window, message, wparam, lparam);
 
-    case win::WM_ACTIVATEAPP:
-        app_active = int(wparam);
-        return 0;
+        case win::WM_SIZE:
+            restore_size(window);
+            return 0;
 
-    case win::WM_PAINT:
-        paint_skin(window);
-        return win::DefWindowProcA(window, message, wparam, lparam);
+        case win::WM_ACTIVATE:
+            switch (win::LOWORD(wparam)) {
+                case win::WA_INACTIVE:
+                    deactivate(window);
+                    return 0;
+                case win::WA_ACTIVE:
+                case win::WA_CLICKACTIVE:
+                    activate(window);
+                    break;
+            }
+            return win::DefWindowProcA(window, message, wparam, lparam);
 
-    case win::WM_LBUTTONDOWN:
-        if (win::GetCapture() != window) {
-            win::SetCapture(window);
-            dragging = 1;
-            drag_anchor_x = win::LOWORD(uintptr_t(lparam));
-            drag_anchor_y = win::HIWORD(uintptr_t(lparam));
-        }
-        return win::DefWindowProcA(window, message, wparam, lparam);
+        case win::WM_ACTIVATEAPP:
+            app_active = int(wparam);
+            return 0;
 
-    case win::WM_MOUSEMOVE:
-        // Keeps the pressed point of the skin under the cursor; a move to (0, 0) is a move
-        // like any other.
-        if ((wparam & win::MK_LBUTTON) && dragging == 1) {
-            win::POINT cursor;
-            win::GetCursorPos(&cursor);
-            win::SetWindowPos(window, nullptr, cursor.x - drag_anchor_x, cursor.y - drag_anchor_y,
-                              0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
-        }
-        return 0;
+        case win::WM_PAINT:
+            paint_skin(window);
+            return win::DefWindowProcA(window, message, wparam, lparam);
 
-    case win::WM_LBUTTONUP:
-        if (win::GetCapture() == window) win::ReleaseCapture();
-        if (dragging == 1) dragging = 0;
-        return 0;
+        case win::WM_LBUTTONDOWN:
+            if (win::GetCapture() != window) {
+                win::SetCapture(window);
+                dragging = 1;
+                drag_anchor_x = win::LOWORD(uintptr_t(lparam));
+                drag_anchor_y = win::HIWORD(uintptr_t(lparam));
+            }
+            return win::DefWindowProcA(window, message, wparam, lparam);
 
-    case win::WM_DESTROY:
-        if (skin_dc) {
-            win::DeleteDC(skin_dc);
-            skin_dc = nullptr;
-        }
-        if (skin_bitmap) {
-            win::DeleteObject(skin_bitmap);
-            skin_bitmap = nullptr;
-        }
-        win::PostQuitMessage(0);
-        return 0;
+        case win::WM_MOUSEMOVE:
+            // Keeps the pressed point of the skin under the cursor; a move to (0, 0) is a move
+            // like any other.
+            if ((wparam & win::MK_LBUTTON) && dragging == 1) {
+                win::POINT cursor;
+                win::GetCursorPos(&cursor);
+                win::SetWindowPos(window, nullptr, cursor.x - drag_anchor_x,
+                                  cursor.y - drag_anchor_y, 0, 0,
+                                  win::SWP_NOSIZE | win::SWP_NOZORDER);
+            }
+            return 0;
 
-    // ---- Popup menu seam -----------------------------------------------------------------
-    // The right-click menu and its commands (app/menu.cpp).
-    case win::WM_CONTEXTMENU:
-        return frame_context_menu(window, wparam, lparam);
-    case win::WM_COMMAND:
-        return frame_command(window, wparam, lparam);
+        case win::WM_LBUTTONUP:
+            if (win::GetCapture() == window) win::ReleaseCapture();
+            if (dragging == 1) dragging = 0;
+            return 0;
 
-    default:
-        return win::DefWindowProcA(window, message, wparam, lparam);
+        case win::WM_DESTROY:
+            if (skin_dc) {
+                win::DeleteDC(skin_dc);
+                skin_dc = nullptr;
+            }
+            if (skin_bitmap) {
+                win::DeleteObject(skin_bitmap);
+                skin_bitmap = nullptr;
+            }
+            win::PostQuitMessage(0);
+            return 0;
+
+        // ---- Popup menu seam -----------------------------------------------------------------
+        // The right-click menu and its commands (app/menu.cpp).
+        case win::WM_CONTEXTMENU:
+            return frame_context_menu(window, wparam, lparam);
+        case win::WM_COMMAND:
+            return frame_command(window, wparam, lparam);
+
+        default:
+            return win::DefWindowProcA(window, message, wparam, lparam);
     }
 }

@@ -11,13 +11,13 @@ int cursor_shown = 1;
 
 namespace {
 
-constexpr int SCORE_DIGIT_SPACING = 5;  // extra pixels between the score's digits
-constexpr int DIGIT_SIZE = 15;          // digit pictures are 15 x 15
-constexpr int LAMP_PERIOD = 8;          // paints in danger per lamp toggle
-constexpr int POPUP_RISE_STEP = 7;      // popup_rise counts per pixel of lift
+constexpr int SCORE_DIGIT_SPACING = 5;                // extra pixels between the score's digits
+constexpr int DIGIT_SIZE = 15;                        // digit pictures are 15 x 15
+constexpr int LAMP_PERIOD = 8;                        // paints in danger per lamp toggle
+constexpr int POPUP_RISE_STEP = 7;                    // popup_rise counts per pixel of lift
 constexpr int FIELD_WIDTH = FIELD_COLS * CELL_WIDTH;  // 140
 constexpr int INCOMING_GAP = FIELD_WIDTH;  // incoming panels trail their covers by the field width
-constexpr int FRAME_LIFT = 4;  // a panel waiting behind a linked one floats up and left
+constexpr int FRAME_LIFT = 4;              // a panel waiting behind a linked one floats up and left
 
 // Where the pointer was found at the last paint that looked, in client pixels.
 win::POINT pointer = {0, 0};
@@ -30,14 +30,20 @@ struct BlankFace {
 constexpr int BLANK_STRIDE = (SCREEN_WIDTH * 4 + 31) / 32 * 4;
 const BlankFace BLANK_FACE = {
     {sizeof(win::BITMAPINFOHEADER), SCREEN_WIDTH, SCREEN_HEIGHT, 1, 4, win::BI_RGB,
-     BLANK_STRIDE * SCREEN_HEIGHT, 0, 0, 0, 0},
+     BLANK_STRIDE* SCREEN_HEIGHT, 0, 0, 0, 0},
     {{142, 163, 140, 0}},  // index 0: the unlit LCD green (blue, green, red)
 };
 const uint8_t BLANK_BITS[BLANK_STRIDE * SCREEN_HEIGHT] = {};
 
-int cell_x(int col) { return FIELD_LEFT + CELL_WIDTH * col; }
-int cell_y(int row) { return FIELD_TOP + CELL_HEIGHT * row; }
-int shape_of(int32_t word) { return word & CELL_SHAPE; }
+int cell_x(int col) {
+    return FIELD_LEFT + CELL_WIDTH * col;
+}
+int cell_y(int row) {
+    return FIELD_TOP + CELL_HEIGHT * row;
+}
+int shape_of(int32_t word) {
+    return word & CELL_SHAPE;
+}
 
 // Step 1: hide the system cursor over the active play screen, show it elsewhere, so that
 // every hide is matched by exactly one show.
@@ -63,7 +69,7 @@ void track_system_cursor(win::HWND window) {
 // Step 2: the backdrop over the whole surface. The field grid covers the field's rectangle
 // right after, so only the frame around it is copied: the same picture for half the work.
 void copy_backdrop(win::HDC dc) {
-    constexpr int FIELD_RIGHT = FIELD_LEFT + FIELD_WIDTH;             // 155
+    constexpr int FIELD_RIGHT = FIELD_LEFT + FIELD_WIDTH;               // 155
     constexpr int FIELD_BOTTOM = FIELD_TOP + FIELD_ROWS * CELL_HEIGHT;  // 245
     const Sprite b = sprites.backdrop;
     draw_sprite_part(dc, win::SRCCOPY, b, 0, 0, 0, 0, SCREEN_WIDTH, FIELD_TOP);
@@ -90,7 +96,8 @@ void draw_cells(win::HDC dc) {
     const Cell* cells = &game.board[0][0];  // the board is directly followed by `incoming`
     for (int row = 0; row <= FIELD_ROWS; ++row) {
         for (int col = 0; col < FIELD_COLS; ++col) {
-            const Cell& cell = row < FIELD_ROWS ? cells[row * FIELD_COLS + col] : game.incoming[col];
+            const Cell& cell =
+                row < FIELD_ROWS ? cells[row * FIELD_COLS + col] : game.incoming[col];
             int x = cell_x(col);
             int y = cell_y(row) - game.rise_scroll;
             int shape = shape_of(cell.word);
@@ -103,7 +110,8 @@ void draw_cells(win::HDC dc) {
 
             if (cell.word & CELL_INCOMING) {
                 if (shape != 0)
-                    draw_pair(dc, sprites.panel_shapes[shape], x + INCOMING_GAP - game.rise_slide, y);
+                    draw_pair(dc, sprites.panel_shapes[shape], x + INCOMING_GAP - game.rise_slide,
+                              y);
                 draw_sprite(dc, win::SRCCOPY, sprites.cover_tile, x - game.rise_slide, y);
             } else if (shape != 0) {
                 bool hidden = (cell.word & CELL_LINKED)
@@ -146,8 +154,8 @@ bool field_in_danger() {
 // Steps 11 and 12: the danger lamp with its loop, then the score popup. Returns nothing; a
 // frozen or hidden field shows neither.
 void draw_lamp_and_popup(win::HDC dc) {
-    constexpr int32_t NO_LAMP = FLAG_PAUSED | FLAG_INACTIVE | FLAG_BANNER_GAMEOVER |
-                                FLAG_CONTINUE_MENU | FLAG_TOPPED_OUT;
+    constexpr int32_t NO_LAMP =
+        FLAG_PAUSED | FLAG_INACTIVE | FLAG_BANNER_GAMEOVER | FLAG_CONTINUE_MENU | FLAG_TOPPED_OUT;
     if (game.game_flags & NO_LAMP) {
         stop_danger_loop();
         return;
@@ -184,30 +192,30 @@ void draw_lamp_and_popup(win::HDC dc) {
 win::LRESULT play_screen_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
                               win::LPARAM lparam) {
     switch (message) {
-    case win::WM_CREATE:
-        // The window lives on without its pictures; the paint then shows a blank screen.
-        load_sprites(app_instance, window);
-        return 0;
-    case win::WM_DESTROY:
-        release_sprites();
-        return 0;
-    case win::WM_SIZE:
-        return 0;
-    case win::WM_PAINT: {
-        win::PAINTSTRUCT paint;
-        win::HDC dc = win::BeginPaint(window, &paint);
-        paint_play_screen(window, dc);
-        win::EndPaint(window, &paint);
-        return 0;
-    }
-    case win::WM_MOUSEMOVE:
-        mouse_to_cell(win::LOWORD(uintptr_t(lparam)), win::HIWORD(uintptr_t(lparam)));
-        return 0;
-    case win::WM_LBUTTONUP:
-        game.mouse_clicked = 1;
-        return 0;
-    default:
-        return win::DefWindowProcA(window, message, wparam, lparam);
+        case win::WM_CREATE:
+            // The window lives on without its pictures; the paint then shows a blank screen.
+            load_sprites(app_instance, window);
+            return 0;
+        case win::WM_DESTROY:
+            release_sprites();
+            return 0;
+        case win::WM_SIZE:
+            return 0;
+        case win::WM_PAINT: {
+            win::PAINTSTRUCT paint;
+            win::HDC dc = win::BeginPaint(window, &paint);
+            paint_play_screen(window, dc);
+            win::EndPaint(window, &paint);
+            return 0;
+        }
+        case win::WM_MOUSEMOVE:
+            mouse_to_cell(win::LOWORD(uintptr_t(lparam)), win::HIWORD(uintptr_t(lparam)));
+            return 0;
+        case win::WM_LBUTTONUP:
+            game.mouse_clicked = 1;
+            return 0;
+        default:
+            return win::DefWindowProcA(window, message, wparam, lparam);
     }
 }
 
@@ -216,9 +224,8 @@ void paint_play_screen(win::HWND window, win::HDC dc) {
 
     win::HDC back = sprites.back_buffer;
     if (!back) {
-        win::StretchDIBits(dc, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, SCREEN_WIDTH,
-                           SCREEN_HEIGHT, BLANK_BITS,
-                           reinterpret_cast<const win::BITMAPINFO*>(&BLANK_FACE),
+        win::StretchDIBits(dc, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT,
+                           BLANK_BITS, reinterpret_cast<const win::BITMAPINFO*>(&BLANK_FACE),
                            win::DIB_RGB_COLORS, win::SRCCOPY);
         return;
     }

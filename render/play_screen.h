@@ -28,13 +28,13 @@ extern int cursor_shown;
 // Geometry in play-screen pixels.
 constexpr int SCREEN_WIDTH = 179;
 constexpr int SCREEN_HEIGHT = 263;
-constexpr int FIELD_LEFT = 15;     // x of the field's left edge
-constexpr int FIELD_TOP = 65;      // y of the field's top edge
-constexpr int CELL_WIDTH = 28;     // column pitch, pixels
-constexpr int CELL_HEIGHT = 18;    // row pitch, pixels
-constexpr int SCORE_RIGHT = 152;   // x just past the score's last digit
-constexpr int SCORE_BOTTOM = 55;   // y just below the score's digits
-constexpr int LAMP_X = 167;        // top-left corner of the danger lamp
+constexpr int FIELD_LEFT = 15;    // x of the field's left edge
+constexpr int FIELD_TOP = 65;     // y of the field's top edge
+constexpr int CELL_WIDTH = 28;    // column pitch, pixels
+constexpr int CELL_HEIGHT = 18;   // row pitch, pixels
+constexpr int SCORE_RIGHT = 152;  // x just past the score's last digit
+constexpr int SCORE_BOTTOM = 55;  // y just below the score's digits
+constexpr int LAMP_X = 167;       // top-left corner of the danger lamp
 constexpr int LAMP_Y = 50;
 
 // The window procedure of the class "window area".

@@ -22,7 +22,9 @@ constexpr int BMP_HEIGHT = 22;
 // Corners of field_clip, in play-screen pixels: the ten visible rows of the field.
 constexpr win::POINT FIELD_CLIP_CORNERS[4] = {{15, 65}, {155, 65}, {155, 245}, {15, 245}};
 
-Sprite at(const uint8_t* sheet, int offset) { return Sprite{sheet + offset}; }
+Sprite at(const uint8_t* sheet, int offset) {
+    return Sprite{sheet + offset};
+}
 
 SpritePair pair_at(const uint8_t* sheet, const int (&offsets)[2], int step = 0) {
     return SpritePair{at(sheet, offsets[0] + step), at(sheet, offsets[1] + step)};
@@ -32,7 +34,8 @@ SpritePair pair_at(const uint8_t* sheet, const int (&offsets)[2], int step = 0) 
 
 bool load_sprites(win::HINSTANCE instance, win::HWND window) {
     sprites = SpriteSheet{};
-    win::HRSRC found = win::FindResourceA(instance, win::MAKEINTRESOURCEA(SHEET_RESOURCE_ID), "BIN");
+    win::HRSRC found =
+        win::FindResourceA(instance, win::MAKEINTRESOURCEA(SHEET_RESOURCE_ID), "BIN");
     win::HGLOBAL loaded = found ? win::LoadResource(instance, found) : nullptr;
     const auto* sheet = static_cast<const uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);
     if (!sheet) {

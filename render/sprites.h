@@ -28,25 +28,25 @@ struct SpritePair {
 };
 
 struct SpriteSheet {
-    Sprite field_grid;             // 140 x 198, the field's ground
-    Sprite backdrop;               // 179 x 263, the whole play screen's background
-    SpritePair cursor_cell;        // 28 x 18, one half of the two-cell cursor
-    SpritePair start_banner;       // 135 x 20, GAME START
-    SpritePair panel_frame;        // 29 x 19, outline behind lifted and swapping panels
-    SpritePair panel_shapes[5];    // 29 x 19, by shape code 1..4; index 0 is never drawn
-    Sprite cover_tile;             // 29 x 19, hides a cell of the incoming row
-    SpritePair clear_frames[3];    // 29 x 19, the clear effect growing
-    SpritePair pause_banner;       // 66 x 20, PAUSE
-    SpritePair continue_box;       // 120 x 85, CONTINUE? YES NO
-    SpritePair gameover_banner;    // 122 x 20, GAME OVER
-    SpritePair menu_pointer;       // 20 x 16, marks the chosen answer
-    SpritePair lamp_frames[2];     // 10 x 10 and 9 x 10, the danger lamp
-    SpritePair mouse_pointer;      // 14 x 14, arrow whose tip is the top-left pixel
-    SpritePair digits[10];         // 15 x 15, the digits 0..9
+    Sprite field_grid;           // 140 x 198, the field's ground
+    Sprite backdrop;             // 179 x 263, the whole play screen's background
+    SpritePair cursor_cell;      // 28 x 18, one half of the two-cell cursor
+    SpritePair start_banner;     // 135 x 20, GAME START
+    SpritePair panel_frame;      // 29 x 19, outline behind lifted and swapping panels
+    SpritePair panel_shapes[5];  // 29 x 19, by shape code 1..4; index 0 is never drawn
+    Sprite cover_tile;           // 29 x 19, hides a cell of the incoming row
+    SpritePair clear_frames[3];  // 29 x 19, the clear effect growing
+    SpritePair pause_banner;     // 66 x 20, PAUSE
+    SpritePair continue_box;     // 120 x 85, CONTINUE? YES NO
+    SpritePair gameover_banner;  // 122 x 20, GAME OVER
+    SpritePair menu_pointer;     // 20 x 16, marks the chosen answer
+    SpritePair lamp_frames[2];   // 10 x 10 and 9 x 10, the danger lamp
+    SpritePair mouse_pointer;    // 14 x 14, arrow whose tip is the top-left pixel
+    SpritePair digits[10];       // 15 x 15, the digits 0..9
 
-    win::HDC back_buffer;          // 179 x 263 off-screen surface; null when not made
-    win::HBITMAP back_bitmap;      // the bitmap selected into back_buffer
-    win::HRGN field_clip;          // the ten visible rows of the field, x 15..154, y 65..244
+    win::HDC back_buffer;      // 179 x 263 off-screen surface; null when not made
+    win::HBITMAP back_bitmap;  // the bitmap selected into back_buffer
+    win::HRGN field_clip;      // the ten visible rows of the field, x 15..154, y 65..244
 };
 
 // The one sheet of the program.
@@ -71,7 +71,7 @@ constexpr int SHEET_MOUSE_POINTER[2] = {66020, 66252};
 constexpr int SHEET_DIGITS[2] = {66484, 66724};  // digit d lies SHEET_DIGIT_STEP * d further
 constexpr int SHEET_DIGIT_STEP = 480;
 
-constexpr int SHEET_RESOURCE_ID = 102;   // resource "BIN" 102
+constexpr int SHEET_RESOURCE_ID = 102;  // resource "BIN" 102
 
 // The off-screen surface and the field clip.
 constexpr int BACK_BUFFER_WIDTH = 179;

@@ -26,10 +26,10 @@
 #include "tests/render/test_sheet.h"
 
 class ProgramFixture : public ::testing::Test {
-protected:
-    std::filesystem::path folder;     // the program's working folder
+   protected:
+    std::filesystem::path folder;  // the program's working folder
     std::filesystem::path old_folder;
-    uint64_t started_ms = 0;          // virtual time at which the entry was called
+    uint64_t started_ms = 0;  // virtual time at which the entry was called
     int result = 0;
 
     void SetUp() override {

@@ -14,7 +14,9 @@ constexpr int SKIN_WIDTH = 356;
 constexpr int SKIN_HEIGHT = 627;
 
 // Ticks run so far in the start and play phases (the first tick sets phase_ticks to 1).
-int ticks() { return game.phase_ticks; }
+int ticks() {
+    return game.phase_ticks;
+}
 
 win::RECT window_rect(win::HWND window) {
     win::RECT r = {};

@@ -77,9 +77,9 @@ std::vector<uint32_t> render_play_screen() {
     wc.hInstance = app_instance;
     wc.lpszClassName = "window area";
     win::RegisterClassExA(&wc);
-    win::HWND window = win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, 0, 0,
-                                            SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
-                                            app_instance, nullptr);
+    win::HWND window =
+        win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, 0, 0, SCREEN_WIDTH,
+                             SCREEN_HEIGHT, nullptr, nullptr, app_instance, nullptr);
     win::ShowWindow(window, win::SW_SHOW);
     win::InvalidateRect(window, nullptr, win::FALSE);
     win::MSG msg;
@@ -93,8 +93,7 @@ std::vector<uint32_t> render_play_screen() {
 }
 
 // Whether every opaque pixel of `pair` shows at (x, y) of the play screen in the shot.
-bool pair_shows(const sdltest::Shot& shot, int wx, int wy, const SpritePair& pair, int x,
-                int y) {
+bool pair_shows(const sdltest::Shot& shot, int wx, int wy, const SpritePair& pair, int x, int y) {
     const uint8_t* white = pair.white_backed.image;
     const uint8_t* black = pair.black_backed.image;
     if (!white || !black) return false;
@@ -111,7 +110,8 @@ bool pair_shows(const sdltest::Shot& shot, int wx, int wy, const SpritePair& pai
 }
 
 void ensure_sprites() {
-    if (!sprites.digits[0].white_backed.image) load_sprites(win::GetModuleHandleA(nullptr), nullptr);
+    if (!sprites.digits[0].white_backed.image)
+        load_sprites(win::GetModuleHandleA(nullptr), nullptr);
 }
 
 }  // namespace
@@ -190,7 +190,8 @@ bool write_window_png(const sdltest::Shot& shot, int wx, int wy, const std::stri
         for (int x = 0; x < SKIN_WIDTH; ++x) {
             uint32_t p = at(shot, wx + x, wy + y);
             bool inside = outline[size_t(y) * SKIN_WIDTH + x] != 0;
-            uint8_t rgba[4] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(inside ? 255 : 0)};
+            uint8_t rgba[4] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p),
+                               uint8_t(inside ? 255 : 0)};
             if (!inside) rgba[0] = rgba[1] = rgba[2] = 0;
             std::fwrite(rgba, 1, 4, out);
         }

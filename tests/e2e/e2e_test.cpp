@@ -33,7 +33,7 @@ int64_t now_ms() {
 constexpr uint32_t ROOT = 0xFFFFFF;  // the harness's Xvfb has a white root window
 
 class Program : public ::testing::Test {
-protected:
+   protected:
     sdltest::XServer x_;
     std::filesystem::path folder_;
     pid_t pid_ = -1;
@@ -57,8 +57,10 @@ protected:
             waitpid(pid_, nullptr, 0);
         }
         x_.stop();
-        if (!HasFailure()) std::filesystem::remove_all(folder_);
-        else std::printf("kept %s\n", folder_.c_str());
+        if (!HasFailure())
+            std::filesystem::remove_all(folder_);
+        else
+            std::printf("kept %s\n", folder_.c_str());
     }
 
     int64_t started_ms_ = 0;  // when the program was started
@@ -80,7 +82,8 @@ protected:
         }
         int64_t deadline = now_ms() + 10000;
         while (xid_ == 0 && now_ms() < deadline) {
-            sdltest::Result r = sdltest::run({"xdotool", "search", "--onlyvisible", "--name", "^VORNIK$"});
+            sdltest::Result r =
+                sdltest::run({"xdotool", "search", "--onlyvisible", "--name", "^VORNIK$"});
             if (r.code == 0) xid_ = std::strtoul(r.out.c_str(), nullptr, 10);
             if (xid_ == 0) std::this_thread::sleep_for(20ms);
         }
@@ -167,24 +170,26 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
 
     // Enter ends the banner; arrows move the cursor and Space swaps: each changes the screen.
     key("Return");
-    EXPECT_TRUE(wait_for(1000, [](const sdltest::Shot& s, int x, int y) {
-        return !e2e::shows(s, x, y, "start");
-    }));
+    EXPECT_TRUE(wait_for(
+        1000, [](const sdltest::Shot& s, int x, int y) { return !e2e::shows(s, x, y, "start"); }));
     for (const char* name : {"Left", "Up", "space", "Right", "Down"}) {
         position(&wx, &wy);
         std::vector<uint32_t> before = e2e::play_screen(shot(), wx, wy);
         key(name);
-        EXPECT_TRUE(wait_for(1000, [&](const sdltest::Shot& s, int x, int y) {
-            return e2e::play_screen(s, x, y) != before;
-        })) << name << " changed nothing";
+        EXPECT_TRUE(wait_for(1000, [&](const sdltest::Shot& s, int x,
+                                       int y) { return e2e::play_screen(s, x, y) != before; }))
+            << name << " changed nothing";
     }
 
     // A drag on the skin moves the window with the pointer.
     position(&wx, &wy);
-    EXPECT_TRUE(sdltest::xdotool({"mousemove", std::to_string(wx + 200), std::to_string(wy + 100)}));
+    EXPECT_TRUE(
+        sdltest::xdotool({"mousemove", std::to_string(wx + 200), std::to_string(wy + 100)}));
     EXPECT_TRUE(sdltest::xdotool({"mousedown", "1"}));
-    EXPECT_TRUE(sdltest::xdotool({"mousemove", std::to_string(wx + 230), std::to_string(wy + 120)}));
-    EXPECT_TRUE(sdltest::xdotool({"mousemove", std::to_string(wx + 260), std::to_string(wy + 150)}));
+    EXPECT_TRUE(
+        sdltest::xdotool({"mousemove", std::to_string(wx + 230), std::to_string(wy + 120)}));
+    EXPECT_TRUE(
+        sdltest::xdotool({"mousemove", std::to_string(wx + 260), std::to_string(wy + 150)}));
     EXPECT_TRUE(sdltest::xdotool({"mouseup", "1"}));
     std::this_thread::sleep_for(200ms);
     int moved_x, moved_y;
@@ -223,9 +228,8 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
         return e2e::shows(s, x, y, "continue") && e2e::shows(s, x, y, "yes");
     }));
     key("Down");
-    EXPECT_TRUE(wait_for(1000, [](const sdltest::Shot& s, int x, int y) {
-        return e2e::shows(s, x, y, "no");
-    }));
+    EXPECT_TRUE(wait_for(
+        1000, [](const sdltest::Shot& s, int x, int y) { return e2e::shows(s, x, y, "no"); }));
     position(&wx, &wy);
     int score = e2e::read_score(shot(), wx, wy);
     EXPECT_GE(score, 0);

@@ -26,9 +26,9 @@ win::HWND open_screen() {
     wc.hInstance = app_instance;
     wc.lpszClassName = "window area";
     win::RegisterClassExA(&wc);
-    win::HWND window = win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, 100, 100,
-                                            SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
-                                            app_instance, nullptr);
+    win::HWND window =
+        win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, 100, 100, SCREEN_WIDTH,
+                             SCREEN_HEIGHT, nullptr, nullptr, app_instance, nullptr);
     win::ShowWindow(window, win::SW_SHOW);
     return window;
 }
@@ -38,8 +38,7 @@ void busy_field() {
     new_game_reset();
     game.game_flags = FLAG_CLEARING | FLAG_POPUP | FLAG_RISING;
     for (int row = 0; row < FIELD_ROWS; ++row)
-        for (int col = 0; col < FIELD_COLS; ++col)
-            game.board[row][col].word = 1 + (row + col) % 4;
+        for (int col = 0; col < FIELD_COLS; ++col) game.board[row][col].word = 1 + (row + col) % 4;
     for (int col = 0; col < FIELD_COLS; ++col) {
         game.board[6][col].word = 4 | CELL_LINKED;  // a line being cleared
         game.board[6][col].pending = col % 2 ? 2 : 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "render/swap_arc.h"
 #include "platform/headless/headless_text.h"
+#include "render/swap_arc.h"
 #include "tests/render/screen_fixture.h"
 
 using namespace test_sheet;
@@ -49,10 +49,19 @@ std::vector<FrameCase> frame_cases() {
     std::vector<FrameCase> cases = {
         {"empty_field",
          [] {},
-         {{5, 5, BACKDROP}, {15, 65, FIELD_GRID}, {154, 244, FIELD_GRID}, {155, 100, BACKDROP},
-          {14, 100, BACKDROP}, {100, 245, BACKDROP},  // the grid's eleventh row is clipped
-          {71, 191, CURSOR_CELL}, {97, 225, CURSOR_CELL}, {98, 200, FIELD_GRID},
-          {71, 227, FIELD_GRID}, {17, 40, DIGIT_0}, {137, 53, DIGIT_0}, {16, 40, BACKDROP},
+         {{5, 5, BACKDROP},
+          {15, 65, FIELD_GRID},
+          {154, 244, FIELD_GRID},
+          {155, 100, BACKDROP},
+          {14, 100, BACKDROP},
+          {100, 245, BACKDROP},  // the grid's eleventh row is clipped
+          {71, 191, CURSOR_CELL},
+          {97, 225, CURSOR_CELL},
+          {98, 200, FIELD_GRID},
+          {71, 227, FIELD_GRID},
+          {17, 40, DIGIT_0},
+          {137, 53, DIGIT_0},
+          {16, 40, BACKDROP},
           {167, 50, BACKDROP}}},
 
         {"start_banner_hides_cursor_and_panels",
@@ -61,18 +70,27 @@ std::vector<FrameCase> frame_cases() {
              game.board[7][2].word = 1;
              game.board[0][0].word = 2;
          },
-         {{18, 145, START_BANNER}, {151, 163, START_BANNER}, {152, 150, FIELD_GRID},
-          {17, 150, FIELD_GRID}, {71, 191, FIELD_GRID}, {15, 65, FIELD_GRID},
-          {17, 40, DIGIT_0}, {167, 50, LAMP_0}}},  // the lamp is not the banner's business
+         {{18, 145, START_BANNER},
+          {151, 163, START_BANNER},
+          {152, 150, FIELD_GRID},
+          {17, 150, FIELD_GRID},
+          {71, 191, FIELD_GRID},
+          {15, 65, FIELD_GRID},
+          {17, 40, DIGIT_0},
+          {167, 50, LAMP_0}}},  // the lamp is not the banner's business
 
         {"pause_wins_over_start",
          [] { game.game_flags = FLAG_PAUSED | FLAG_BANNER_START; },
-         {{52, 145, PAUSE_BANNER}, {116, 163, PAUSE_BANNER}, {117, 150, FIELD_GRID},
+         {{52, 145, PAUSE_BANNER},
+          {116, 163, PAUSE_BANNER},
+          {117, 150, FIELD_GRID},
           {20, 150, FIELD_GRID}}},
 
         {"game_over_wins_over_everything",
          [] { game.game_flags = FLAG_BANNER_GAMEOVER | FLAG_PAUSED | FLAG_CONTINUE_MENU; },
-         {{24, 145, GAMEOVER_BANNER}, {144, 163, GAMEOVER_BANNER}, {52, 165, FIELD_GRID},
+         {{24, 145, GAMEOVER_BANNER},
+          {144, 163, GAMEOVER_BANNER},
+          {52, 165, FIELD_GRID},
           {25, 115, FIELD_GRID}}},
 
         {"continue_yes",
@@ -80,8 +98,12 @@ std::vector<FrameCase> frame_cases() {
              game.game_flags = FLAG_CONTINUE_MENU;
              game.continue_choice = 0;
          },
-         {{25, 115, CONTINUE_BOX}, {143, 198, CONTINUE_BOX}, {40, 147, MENU_POINTER},
-          {58, 161, MENU_POINTER}, {40, 182, CONTINUE_BOX}, {71, 191, CONTINUE_BOX}}},
+         {{25, 115, CONTINUE_BOX},
+          {143, 198, CONTINUE_BOX},
+          {40, 147, MENU_POINTER},
+          {58, 161, MENU_POINTER},
+          {40, 182, CONTINUE_BOX},
+          {71, 191, CONTINUE_BOX}}},
 
         {"continue_no",
          [] {
@@ -97,8 +119,12 @@ std::vector<FrameCase> frame_cases() {
              game.score = 7;
              with_popup(500, 0);
          },
-         {{15, 65, FIELD_GRID}, {71, 191, FIELD_GRID}, {167, 50, BACKDROP}, {15, 113, FIELD_GRID},
-          {137, 40, DIGIT_7}, {117, 40, DIGIT_0}}},
+         {{15, 65, FIELD_GRID},
+          {71, 191, FIELD_GRID},
+          {167, 50, BACKDROP},
+          {15, 113, FIELD_GRID},
+          {137, 40, DIGIT_7},
+          {117, 40, DIGIT_0}}},
 
         {"panels_over_cursor",
          [] { game.board[7][2].word = 3; },
@@ -111,7 +137,10 @@ std::vector<FrameCase> frame_cases() {
              game.rise_scroll = 8;
              game.board[0][0].word = 1;  // drawn at y 57, seen from 65
          },
-         {{71, 65, CURSOR_CELL}, {71, 81, CURSOR_CELL}, {15, 65, SHAPE_1}, {15, 74, SHAPE_1},
+         {{71, 65, CURSOR_CELL},
+          {71, 81, CURSOR_CELL},
+          {15, 65, SHAPE_1},
+          {15, 74, SHAPE_1},
           {15, 75, FIELD_GRID}}},
 
         {"lower_cursor_moves_with_scroll",
@@ -169,7 +198,10 @@ std::vector<FrameCase> frame_cases() {
              game.board[4][2] = Cell{1 | CELL_LINKED, 3};
              game.phase_ticks = 0;
          },
-         {{67, 133, SHAPE_3}, {94, 136, SHAPE_3}, {71, 137, SHAPE_1}, {98, 154, SHAPE_1},
+         {{67, 133, SHAPE_3},
+          {94, 136, SHAPE_3},
+          {71, 137, SHAPE_1},
+          {98, 154, SHAPE_1},
           {66, 140, FIELD_GRID}}},
 
         {"pending_panel_stays_while_linked_one_flashes",
@@ -183,17 +215,21 @@ std::vector<FrameCase> frame_cases() {
          [] {
              game.rise_scroll = 12;
              game.incoming[0].word = 1 | CELL_INCOMING;  // its panel waits at x 155, clipped
-             game.incoming[4].word = 1;  // row 10 without the incoming mark, at y 233
+             game.incoming[4].word = 1;                // row 10 without the incoming mark, at y 233
              game.board[0][4] = Cell{CELL_LINKED, 2};  // pending drawn at (123, 49)
          },
-         {{15, 240, COVER_TILE}, {155, 240, BACKDROP}, {160, 240, BACKDROP},
-          {15, 245, BACKDROP}, {127, 244, SHAPE_1}, {127, 245, BACKDROP},
-          {123, 65, SHAPE_2}, {123, 64, BACKDROP}}},
+         {{15, 240, COVER_TILE},
+          {155, 240, BACKDROP},
+          {160, 240, BACKDROP},
+          {15, 245, BACKDROP},
+          {127, 244, SHAPE_1},
+          {127, 245, BACKDROP},
+          {123, 65, SHAPE_2},
+          {123, 64, BACKDROP}}},
 
         {"popup_zero_is_one_digit",
          [] { with_popup(0, 0); },
-         {{21, 113, DIGIT_0}, {34, 126, DIGIT_0}, {20, 113, FIELD_GRID},
-          {35, 113, FIELD_GRID}}},
+         {{21, 113, DIGIT_0}, {34, 126, DIGIT_0}, {20, 113, FIELD_GRID}, {35, 113, FIELD_GRID}}},
 
         {"swap_of_panel_with_empty_cell",
          [] { with_swap(90, 0, 2); },
@@ -208,9 +244,18 @@ std::vector<FrameCase> frame_cases() {
 
         {"score_seven_digits",
          [] { game.score = 1234567; },
-         {{17, 40, DIGIT_1}, {37, 40, DIGIT_2}, {57, 40, DIGIT_3}, {77, 40, DIGIT_4},
-          {97, 40, DIGIT_5}, {117, 40, DIGIT_6}, {137, 40, DIGIT_7}, {150, 53, DIGIT_7},
-          {151, 40, BACKDROP}, {17, 39, BACKDROP}, {30, 47, DIGIT_1}, {31, 47, BACKDROP}}},
+         {{17, 40, DIGIT_1},
+          {37, 40, DIGIT_2},
+          {57, 40, DIGIT_3},
+          {77, 40, DIGIT_4},
+          {97, 40, DIGIT_5},
+          {117, 40, DIGIT_6},
+          {137, 40, DIGIT_7},
+          {150, 53, DIGIT_7},
+          {151, 40, BACKDROP},
+          {17, 39, BACKDROP},
+          {30, 47, DIGIT_1},
+          {31, 47, BACKDROP}}},
 
         {"score_shows_its_lowest_seven_digits",
          [] { game.score = 12345678; },
@@ -222,18 +267,31 @@ std::vector<FrameCase> frame_cases() {
 
         {"popup_500_in_column_0",
          [] { with_popup(500, 0); },
-         {{15, 113, DIGIT_5}, {30, 113, DIGIT_0}, {45, 113, DIGIT_0}, {58, 126, DIGIT_0},
-          {59, 120, FIELD_GRID}, {14, 113, BACKDROP}, {15, 112, FIELD_GRID}}},
+         {{15, 113, DIGIT_5},
+          {30, 113, DIGIT_0},
+          {45, 113, DIGIT_0},
+          {58, 126, DIGIT_0},
+          {59, 120, FIELD_GRID},
+          {14, 113, BACKDROP},
+          {15, 112, FIELD_GRID}}},
 
         {"popup_500_in_column_4",
          [] { with_popup(500, 4); },
-         {{110, 113, DIGIT_5}, {125, 113, DIGIT_0}, {140, 113, DIGIT_0}, {153, 126, DIGIT_0},
+         {{110, 113, DIGIT_5},
+          {125, 113, DIGIT_0},
+          {140, 113, DIGIT_0},
+          {153, 126, DIGIT_0},
           {109, 113, FIELD_GRID}}},
 
         {"popup_six_digits_take_seven_places",
          [] { with_popup(102000, 2); },
-         {{47, 113, DIGIT_1}, {62, 113, DIGIT_0}, {77, 113, DIGIT_2}, {92, 113, DIGIT_0},
-          {122, 113, DIGIT_0}, {135, 126, DIGIT_0}, {46, 113, FIELD_GRID}}},
+         {{47, 113, DIGIT_1},
+          {62, 113, DIGIT_0},
+          {77, 113, DIGIT_2},
+          {92, 113, DIGIT_0},
+          {122, 113, DIGIT_0},
+          {135, 126, DIGIT_0},
+          {46, 113, FIELD_GRID}}},
 
         {"popup_rises_a_pixel_per_seven",
          [] { with_popup(500, 0, 20); },
@@ -291,7 +349,9 @@ std::vector<FrameCase> frame_cases() {
     return cases;
 }
 
-void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Frame : public ScreenFixture, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -372,8 +432,8 @@ TEST(DigitCount, ReservesSevenFromSixDigitsUp) {
         int value, count;
     };
     for (Case c : {Case{0, 1}, Case{9, 1}, Case{10, 2}, Case{99, 2}, Case{100, 3}, Case{999, 3},
-                   Case{1000, 4}, Case{9999, 4}, Case{10000, 5}, Case{99999, 5},
-                   Case{100000, 7}, Case{230000, 7}, Case{9999999, 7}})
+                   Case{1000, 4}, Case{9999, 4}, Case{10000, 5}, Case{99999, 5}, Case{100000, 7},
+                   Case{230000, 7}, Case{9999999, 7}})
         EXPECT_EQ(digit_count(c.value), c.count) << c.value;
 }
 
@@ -438,7 +498,8 @@ TEST_F(PlayScreen, DangerComesFromTheTopTwoRowsOrASwapThere) {
              game.swap_lower = 2;
          },
          true},
-        {"swap above the field", [] {
+        {"swap above the field",
+         [] {
              game.swap_phase = 120;
              game.swap_row = -1;
              game.swap_upper = 2;
@@ -473,9 +534,9 @@ TEST_F(PlayScreen, DangerComesFromTheTopTwoRowsOrASwapThere) {
 
 TEST_F(PlayScreen, CursorHiddenOverTheActiveScreenAndShownWhenItLeaves) {
     struct Step {
-        int active;       // screen_active
-        int x, y;         // pointer, play-screen pixels
-        bool hidden;      // the system cursor is hidden after the paint
+        int active;   // screen_active
+        int x, y;     // pointer, play-screen pixels
+        bool hidden;  // the system cursor is hidden after the paint
     };
     const Step steps[] = {
         {0, 50, 60, false},    // inactive frame: never hidden
@@ -483,8 +544,7 @@ TEST_F(PlayScreen, CursorHiddenOverTheActiveScreenAndShownWhenItLeaves) {
         {1, 51, 61, true},     // still over it: no second hide
         {1, 179, 263, true},   // the right and bottom edges count as inside
         {1, 180, 100, false},  // just outside
-        {1, 0, 0, true},
-        {0, 0, 0, false},
+        {1, 0, 0, true},      {0, 0, 0, false},
     };
     for (const Step& s : steps) {
         screen_active = s.active;
@@ -528,7 +588,7 @@ TEST_F(PlayScreen, MouseMessagesReachTheGame) {
 // ---- Without the sheet ----------------------------------------------------------------------
 
 class WithoutSheet : public ScreenFixture {
-protected:
+   protected:
     struct Box {
         std::string caption;
         std::string text;  // everything the box shows in black, its OK button included

@@ -15,7 +15,7 @@
 #include "tests/render/test_sheet.h"
 
 class ScreenFixture : public ::testing::Test {
-protected:
+   protected:
     static constexpr int SCREEN_LEFT = 200;  // where the play screen sits on the desktop
     static constexpr int SCREEN_TOP = 100;
 

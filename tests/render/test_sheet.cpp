@@ -1,8 +1,9 @@
 // The made-up sheet: the program's slot table with plain coloured rectangles.
 #include "tests/render/test_sheet.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 #include <vector>
 
 #include "render/sprites.h"
@@ -34,7 +35,8 @@ std::vector<Picture> pictures() {
         {MOUSE_POINTER, 14, 14, SHEET_MOUSE_POINTER[0], SHEET_MOUSE_POINTER[1]},
     };
     for (int s = 1; s <= 4; ++s)
-        list.push_back({SHAPE_1 + s - 1, 29, 19, SHEET_PANEL_SHAPES[s][0], SHEET_PANEL_SHAPES[s][1]});
+        list.push_back(
+            {SHAPE_1 + s - 1, 29, 19, SHEET_PANEL_SHAPES[s][0], SHEET_PANEL_SHAPES[s][1]});
     for (int f = 0; f < 3; ++f)
         list.push_back({CLEAR_0 + f, 29, 19, SHEET_CLEAR_FRAMES[f][0], SHEET_CLEAR_FRAMES[f][1]});
     for (int d = 0; d < 10; ++d)
@@ -43,8 +45,12 @@ std::vector<Picture> pictures() {
     return list;
 }
 
-void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+void put32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+void put16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 
 // One 4-bit BMP image: index 1 is the picture's colour (1..13 its shades), index 15 the
 // ground.
@@ -113,8 +119,8 @@ const uint8_t* sheet() {
             write_image(bytes.data() + p.white_offset, p.width, p.height, colour(p.slot), pair,
                         0xFFFFFF, shaded);
             if (pair)
-                write_image(bytes.data() + p.black_offset, p.width, p.height, colour(p.slot),
-                            true, 0x000000);
+                write_image(bytes.data() + p.black_offset, p.width, p.height, colour(p.slot), true,
+                            0x000000);
         }
     }
     return bytes.data();
@@ -127,12 +133,12 @@ std::vector<uint8_t> tone(int samples, int period) {
     put32(&w[4], uint32_t(w.size() - 8));
     std::memcpy(&w[8], "WAVEfmt ", 8);
     put32(&w[16], 16);
-    put16(&w[20], 1);       // PCM
-    put16(&w[22], 1);       // mono
-    put32(&w[24], 11025);   // samples per second
-    put32(&w[28], 22050);   // bytes per second
-    put16(&w[32], 2);       // block align
-    put16(&w[34], 16);      // bits per sample
+    put16(&w[20], 1);      // PCM
+    put16(&w[22], 1);      // mono
+    put32(&w[24], 11025);  // samples per second
+    put32(&w[28], 22050);  // bytes per second
+    put16(&w[32], 2);      // block align
+    put16(&w[34], 16);     // bits per sample
     std::memcpy(&w[36], "data", 4);
     put32(&w[40], uint32_t(2 * samples));
     for (int i = 0; i < samples; ++i)
@@ -150,8 +156,8 @@ const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, 
         if (!is_sheet) entries.push_back(e);
     }
     if (!without_sheet)
-        entries.push_back({"BIN", win::MAKEINTRESOURCEA(SHEET_RESOURCE_ID), sheet(),
-                           win::DWORD(SHEET_BYTES)});
+        entries.push_back(
+            {"BIN", win::MAKEINTRESOURCEA(SHEET_RESOURCE_ID), sheet(), win::DWORD(SHEET_BYTES)});
     if (with_sounds) {
         static std::vector<std::vector<uint8_t>> sounds;
         const int ids[8] = {140, 141, 142, 144, 146, 147, 149, 151};
@@ -182,8 +188,8 @@ const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, 
             skin[55] = uint8_t(SKIN_COLOUR >> 8);
             skin[56] = uint8_t(SKIN_COLOUR >> 16);
         }
-        entries.push_back({"VORNIK", win::MAKEINTRESOURCEA(101), skin.data(),
-                           win::DWORD(skin.size())});
+        entries.push_back(
+            {"VORNIK", win::MAKEINTRESOURCEA(101), skin.data(), win::DWORD(skin.size())});
     }
     *count = int(entries.size());
     return entries.data();

@@ -49,13 +49,21 @@ enum Slot : int {
     SLOT_COUNT,
 };
 uint32_t colour(int slot);
-inline uint32_t shape_colour(int shape) { return colour(SHAPE_1 + shape - 1); }
-inline uint32_t digit_colour(int digit) { return colour(DIGIT_0 + digit); }
+inline uint32_t shape_colour(int shape) {
+    return colour(SHAPE_1 + shape - 1);
+}
+inline uint32_t digit_colour(int digit) {
+    return colour(DIGIT_0 + digit);
+}
 // The slot whose colour is `rgb` (any shade of a shaded picture), or -1.
 int slot_of(uint32_t rgb);
 // The colour of a shaded picture's pixel (x, y), counted from its top-left corner.
-inline int shade(int x, int y) { return (x + 3 * y) % 13; }
-inline uint32_t shaded_colour(int slot, int x, int y) { return colour(slot) + uint32_t(shade(x, y)); }
+inline int shade(int x, int y) {
+    return (x + 3 * y) % 13;
+}
+inline uint32_t shaded_colour(int slot, int x, int y) {
+    return colour(slot) + uint32_t(shade(x, y));
+}
 
 constexpr int SHEET_BYTES = 71284;  // through the last digit's black-backed copy
 // The sheet's bytes, built on first use.
