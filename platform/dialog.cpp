@@ -26,6 +26,7 @@ struct DialogRec {
     bool own_frame = false;              // a modal frame without a caption: drawn by the dialog
     win::HWND default_button = nullptr;  // the template's default push button
     win::HWND last_focus = nullptr;      // the control that had the focus on deactivation
+    std::vector<win::HWND> order;        // the controls in template order (tabs, groups)
     win::HWND owner = nullptr;           // disabled while the dialog is open
     bool owner_disabled = false;         // by this dialog, still to be enabled again
 };
@@ -49,8 +50,17 @@ bool usable(win::HWND w) {
     return window_valid(w) && window_visible(w) && win::IsWindowEnabled(w);
 }
 
+// The controls in template order: the order of the tab stops and groups, whatever their
+// order on the screen.
 std::vector<win::HWND> children_of(win::HWND dialog) {
-    return window_valid(dialog) ? dialog->children : std::vector<win::HWND>{};
+    std::vector<win::HWND> out;
+    if (DialogRec* d = rec_of(dialog)) {
+        for (win::HWND c : d->order) {
+            if (window_valid(c) && c->parent == dialog) out.push_back(c);
+        }
+        return out;
+    }
+    return window_valid(dialog) ? dialog->children : out;
 }
 
 // Where the focus lands in a radio group that is entered: its checked button, if any.
@@ -272,7 +282,7 @@ void dialog_command(win::HWND dialog, int id, win::HWND control) {
 std::vector<win::HWND> group_of(win::HWND control) {
     std::vector<win::HWND> group;
     if (!window_valid(control) || !control->parent) return group;
-    const std::vector<win::HWND>& all = control->parent->children;
+    const std::vector<win::HWND> all = children_of(control->parent);
     auto at = std::find(all.begin(), all.end(), control);
     if (at == all.end()) return group;
     auto first = at;
@@ -348,7 +358,9 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
                              width, height, owner_top, nullptr, instance, nullptr);
     if (!dialog) return -1;
     const uint64_t serial = dialog->serial;
-    auto* d = new DialogRec{dialog, serial};
+    auto* d = new DialogRec;
+    d->window = dialog;
+    d->serial = serial;
     dialogs.push_back(d);
     d->text_size = size;
     d->own_frame = (t.style & win::DS_MODALFRAME) && (t.style & win::WS_CAPTION) != win::WS_CAPTION;
@@ -372,6 +384,13 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
             win::MoveWindow(c, dlu_x(u, ct.x), dlu_y(u, ct.y), icon->width, icon->height,
                             win::FALSE);
         if (ct.kind == win::CONTROL_DEFPUSHBUTTON && !d->default_button) d->default_button = c;
+        d->order.push_back(c);
+    }
+    // A group box only frames others: it goes below them, so that the pointer reaches them.
+    for (win::HWND c : d->order) {
+        if (button_kind(c) == BS_GROUPBOX)
+            win::SetWindowPos(c, win::HWND_BOTTOM, 0, 0, 0, 0,
+                              win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     }
 
     win::HWND focus_to = first_tab_stop(dialog);

@@ -34,7 +34,8 @@ constexpr int MENU_TEXT_LEFT = 18;   // text from the item's left edge (the chec
 constexpr int MENU_TEXT_RIGHT = 18;  // room right of the widest text
 constexpr int MENU_ITEM_PAD = 6;     // item height over the text's line height, pixels
 constexpr int MENU_SEPARATOR_HEIGHT = 8;
-constexpr int MENU_MIN_WIDTH = 80;  // pixels
+constexpr int MENU_MIN_WIDTH = 80;        // pixels
+constexpr win::DWORD MENU_LOOK_MS = 100;  // between looks at the activation while nothing comes
 
 std::vector<win::MenuRec*> live_menus;
 
@@ -313,13 +314,16 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
             outcome = platform::CANCELLED;
             break;
         }
-        const BOOL got = GetMessageA(&m, nullptr, 0, 0);
-        if (got == 0) {
+        // Losing the program's focus comes as no message of ours: look again now and then.
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, platform::MENU_LOOK_MS, QS_ALLINPUT);
+            continue;
+        }
+        if (m.message == WM_QUIT) {
             PostQuitMessage(int(m.wParam));  // for the loop outside
             outcome = platform::CANCELLED;
             break;
         }
-        if (got < 0) break;
         outcome = platform::take(m, flags);
     }
 
