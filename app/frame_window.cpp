@@ -22,14 +22,32 @@ int dragging = 0;                     // 1 while a left-button drag of the windo
 int drag_anchor_x = 0;                // client position of the press that began the drag
 int drag_anchor_y = 0;
 
-const win::BITMAPINFOHEADER* skin_header() {
-    return reinterpret_cast<const win::BITMAPINFOHEADER*>(skin_image + BMP_FILE_HEADER);
+// The picture's info header, read where it lies (byte 14 of the file: not 4-byte aligned).
+win::BITMAPINFOHEADER skin_header() {
+    win::BITMAPINFOHEADER header;
+    std::memcpy(&header, skin_image + BMP_FILE_HEADER, sizeof header);
+    return header;
 }
 int skin_width() {
-    return skin_header()->biWidth;
+    return skin_header().biWidth;
 }
 int skin_height() {
-    return skin_header()->biHeight;
+    return skin_header().biHeight;
+}
+
+// The BITMAPINFO (header and colour table) as an aligned copy, for the DIB section.
+const win::BITMAPINFO* skin_info() {
+    static struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD colours[256];
+    } info;
+    info = {};
+    info.header = skin_header();
+    uint32_t colours = info.header.biClrUsed ? info.header.biClrUsed : 256;
+    if (colours > 256) colours = 256;
+    std::memcpy(info.colours, skin_image + BMP_FILE_HEADER + info.header.biSize,
+                colours * sizeof(win::RGBQUAD));
+    return reinterpret_cast<const win::BITMAPINFO*>(&info);
 }
 
 // WM_CREATE: strip the style, make the play screen, shape the window, copy the skin into a
@@ -65,9 +83,7 @@ void create_frame(win::HWND window) {
     win::HDC dc = win::GetDC(window);
     win::SetBkMode(dc, win::TRANSPARENT);
     void* pixels = nullptr;
-    skin_bitmap = win::CreateDIBSection(
-        dc, reinterpret_cast<const win::BITMAPINFO*>(skin_image + BMP_FILE_HEADER),
-        win::DIB_RGB_COLORS, &pixels, nullptr, 0);
+    skin_bitmap = win::CreateDIBSection(dc, skin_info(), win::DIB_RGB_COLORS, &pixels, nullptr, 0);
     skin_dc = win::CreateCompatibleDC(dc);
     if (pixels) {
         uint32_t offset;

@@ -101,12 +101,19 @@ void draw_sprite_part(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, i
     if (!sprite.image) return;
     const uint8_t* image = sprite.image;
     int picture_height = read_i32(image + BMP_HEIGHT);
-    const auto* info = reinterpret_cast<const win::BITMAPINFO*>(image + BMP_INFO);
+    // The images lie on 4-byte boundaries, so their info headers (at byte 14) do not: the blit
+    // gets an aligned copy of the header and its 16 colours. The pixels are used in place.
+    struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD palette[16];
+    } info;
+    std::memcpy(&info, image + BMP_INFO, sizeof info);
     const uint8_t* bits = image + read_i32(image + BMP_PIXEL_OFFSET);
     // The rows are stored bottom-up: the blit's source y counts from the bottom row.
     int source_y = picture_height - sy - height;
-    win::StretchDIBits(dc, x, y, width, height, sx, source_y, width, height, bits, info,
-                       win::DIB_RGB_COLORS, raster_op);
+    win::StretchDIBits(dc, x, y, width, height, sx, source_y, width, height, bits,
+                       reinterpret_cast<const win::BITMAPINFO*>(&info), win::DIB_RGB_COLORS,
+                       raster_op);
 }
 
 void draw_pair(win::HDC dc, const SpritePair& pair, int x, int y) {
