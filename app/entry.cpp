@@ -30,7 +30,15 @@ bool register_classes() {
     screen_class.hIconSm = screen_class.hIcon;
     screen_class.hCursor = win::LoadCursorA(nullptr, win::IDC_ARROW);
     screen_class.lpszClassName = "window area";
-    return win::RegisterClassExA(&screen_class) != 0;
+    if (win::RegisterClassExA(&screen_class)) return true;
+    win::UnregisterClassA("vornik", app_instance);
+    return false;
+}
+
+// The classes go with the program's windows, so that nothing of ours outlives the entry.
+void unregister_classes() {
+    win::UnregisterClassA("window area", app_instance);
+    win::UnregisterClassA("vornik", app_instance);
 }
 
 // Runs until the frame window is gone; returns the entry's result.
@@ -92,10 +100,14 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     win::HWND frame = win::CreateWindowExA(
         0, "vornik", "VORNIK", win::WS_VISIBLE, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
         win::CW_USEDEFAULT, win::CW_USEDEFAULT, nullptr, nullptr, app_instance, nullptr);
-    if (!frame) return -1;
+    if (!frame) {
+        unregister_classes();
+        return -1;
+    }
     win::DragAcceptFiles(frame, win::FALSE);
 
     int result = run_main_loop(frame);
     save_settings();
+    unregister_classes();
     return result;
 }

@@ -314,6 +314,27 @@ TEST_F(Entry, AClassThatCannotBeRegisteredEndsAtOnce) {
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(settings_written());
     EXPECT_TRUE(headless::top_level_windows().empty());
+    EXPECT_EQ(win::RegisterClassExA(&taken), 0) << "someone else's class stays theirs";
+    taken.lpszClassName = "window area";
+    EXPECT_NE(win::RegisterClassExA(&taken), 0) << "the second class was never made";
+}
+
+// The classes go when the program ends, whichever way.
+bool classes_released() {
+    win::WNDCLASSEXA probe = {};
+    probe.cbSize = sizeof probe;
+    probe.lpfnWndProc = win::DefWindowProcA;
+    probe.lpszClassName = "vornik";
+    bool frame_free = win::RegisterClassExA(&probe) != 0;
+    probe.lpszClassName = "window area";
+    bool screen_free = win::RegisterClassExA(&probe) != 0;
+    return frame_free && screen_free;
+}
+
+TEST_F(Entry, TheClassesGoWithTheProgram) {
+    at(100, [] { headless::close(frame()); });
+    run();
+    EXPECT_TRUE(classes_released());
 }
 
 TEST_F(Entry, AMissingSkinMeansNoWindow) {
@@ -327,6 +348,7 @@ TEST_F(Entry, AMissingSkinMeansNoWindow) {
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(settings_written());
     EXPECT_TRUE(headless::top_level_windows().empty());
+    EXPECT_TRUE(classes_released());
 }
 
 // ---- A whole game --------------------------------------------------------------------------
