@@ -29,7 +29,18 @@ constexpr int FONT_SIZES = 8;  // sizes kept open at once
 struct OpenFont {
     int size = 0;  // em, pixels
     TTF_Font* font = nullptr;
+    int height = 0;  // the line box, pixels: the face's height, or more where its ink needs it
+    int lift = 0;    // pixels the text is drawn higher than SDL_ttf places it in that box
 };
+
+// The letters that reach highest and lowest, Latin and every Japanese character the program
+// shows, to fit the line box to.
+constexpr char INK_SAMPLE[] =
+    "AHdfghjklpqy|_"
+    "\xe6\x97\xa2\xe3\x81\xab\xe4\xbd\xbf\xe7\x94\xa8\xe3\x81\x95\xe3\x82\x8c\xe3\x81\xa6"
+    "\xe3\x81\x84\xe3\x82\x8b\xe3\x82\xad\xe3\x83\xbc\xe3\x81\xaf\xe8\xa8\xad\xe5\xae\x9a"
+    "\xe5\x87\xba\xe6\x9d\xa5\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93\xe3\x82\xa8\xe3\x83\xa9"
+    "\xe2\x86\x90\xe2\x86\x91\xe2\x86\x92\xe2\x86\x93";
 
 struct TextState {
     bool looked = false;  // the face was searched for
@@ -117,12 +128,45 @@ void find_face() {
     }
 }
 
-TTF_Font* font_of(int size) {
+// Some faces (IPA's among them) round their height to less than their letters need: the line
+// box then grows to the sample's ink, which is centred in it.
+void fit_line_box(OpenFont* f) {
+    f->height = TTF_FontHeight(f->font);
+    f->lift = 0;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(f->font, INK_SAMPLE, white);
+    if (!drawn) return;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(drawn);
+    if (!argb) return;
+    int top = -1, bottom = -1;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
+        for (int x = 0; x < argb->w; ++x) {
+            if (row[x] >> 24) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    if (top < 0) return;
+    const int ink = bottom - top + 1;
+    if (ink <= f->height && bottom < f->height) return;  // it fits as SDL_ttf places it
+    if (ink > f->height) f->height = ink;
+    f->lift = top - (f->height - ink) / 2;
+}
+
+OpenFont* open_font(int size) {
     if (size < 1) size = 1;
     if (!text.looked) find_face();
     if (text.path.empty()) return nullptr;
     for (OpenFont& f : text.fonts) {
-        if (f.font && f.size == size) return f.font;
+        if (f.font && f.size == size) return &f;
     }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         std::fprintf(stderr, "vornik: SDL_ttf could not start: %s\n", TTF_GetError());
@@ -142,7 +186,14 @@ TTF_Font* font_of(int size) {
     if (slot.font) TTF_CloseFont(slot.font);
     slot.font = font;
     slot.size = size;
-    return font;
+    fit_line_box(&slot);
+    return &slot;
+}
+
+TTF_Font* font_of(int size, int* lift = nullptr) {
+    OpenFont* f = open_font(size);
+    if (lift) *lift = f ? f->lift : 0;
+    return f ? f->font : nullptr;
 }
 
 }  // namespace
@@ -151,8 +202,8 @@ TTF_Font* font_of(int size) {
 namespace backend {
 
 int text_line_height(int size) {
-    TTF_Font* font = sdl_backend::font_of(size);
-    return font ? TTF_FontHeight(font) : size;
+    sdl_backend::OpenFont* f = sdl_backend::open_font(size);
+    return f ? f->height : size;
 }
 
 int text_width(const char* utf8, int size) {
@@ -164,7 +215,9 @@ int text_width(const char* utf8, int size) {
 }
 
 void text_draw(const TextTarget& target, int x, int y, const char* utf8, int size, uint32_t rgb) {
-    TTF_Font* font = sdl_backend::font_of(size);
+    int lift = 0;
+    TTF_Font* font = sdl_backend::font_of(size, &lift);
+    y -= lift;
     if (!font || !utf8 || !*utf8 || !target.pixels) return;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, utf8, white);

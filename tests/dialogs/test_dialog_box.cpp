@@ -141,7 +141,9 @@ struct KeysCase {
     std::vector<int> keys;  // pressed one after another; a negative code with Shift held
     int focus_id;           // control with the focus after them
 };
-void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogKeys : public DialogTest, public ::testing::WithParamInterface<KeysCase> {};
 
@@ -202,7 +204,9 @@ struct EnterCase {
     int tabs;     // Tab presses before Enter
     int command;  // the WM_COMMAND id Enter sends
 };
-void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogEnter : public DialogTest, public ::testing::WithParamInterface<EnterCase> {};
 

@@ -118,7 +118,9 @@ struct MenuKeysCase {
     std::vector<int> keys;
     std::vector<int> commands;  // what the owner gets
 };
-void PrintTo(const MenuKeysCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MenuKeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuKeys : public MenuTest, public ::testing::WithParamInterface<MenuKeysCase> {};
 
@@ -192,7 +194,9 @@ struct ButtonCase {
     UINT flags;
     std::vector<int> commands;
 };
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuButtons : public MenuTest, public ::testing::WithParamInterface<ButtonCase> {};
 

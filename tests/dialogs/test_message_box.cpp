@@ -14,7 +14,9 @@ struct CloseCase {
     const char* name;
     std::function<void()> close;
 };
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoxCloses : public DialogTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -86,7 +88,9 @@ struct IconCase {
     uint32_t (*colour_test)(uint32_t rgb);  // nonzero when a pixel is of the icon
     bool icon;
 };
-void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IconCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 uint32_t reddish(uint32_t rgb) {
     return ((rgb >> 16) & 0xFF) > 150 && ((rgb >> 8) & 0xFF) < 60 && (rgb & 0xFF) < 60;

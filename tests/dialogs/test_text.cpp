@@ -12,7 +12,9 @@ struct TextCase {
     const char* cp932;  // what is drawn
     const char* utf8;   // what reads back
 };
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextRoundTrip : public DialogTest, public ::testing::WithParamInterface<TextCase> {};
 
