@@ -333,6 +333,11 @@ void register_dialog_classes() {
     register_one(MENU_CLASS, menu_window_proc);
 }
 
+void release_dialog_classes() {
+    for (const char* name : {BUTTON_CLASS, STATIC_CLASS, DIALOG_CLASS, MENU_CLASS})
+        win::UnregisterClassA(name, nullptr);  // refused while a window of it lives
+}
+
 bool is_button(win::HWND w) {
     return window_valid(w) && w->proc == button_proc;
 }

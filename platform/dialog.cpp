@@ -356,7 +356,10 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
     win::HWND dialog =
         win::CreateWindowExA(0, DIALOG_CLASS, t.caption ? t.caption : "", win::DWORD(style), x, y,
                              width, height, owner_top, nullptr, instance, nullptr);
-    if (!dialog) return -1;
+    if (!dialog) {
+        release_dialog_classes();
+        return -1;
+    }
     const uint64_t serial = dialog->serial;
     auto* d = new DialogRec;
     d->window = dialog;
@@ -438,6 +441,7 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
         delete r;
         break;
     }
+    release_dialog_classes();
     return result;
 }
 

@@ -69,12 +69,15 @@ struct DialogUnits {
 DialogUnits dialog_units(int text_size);
 
 // ---- Controls (controls.cpp) ---------------------------------------------------------------
-// The controls' window classes, registered on first use (again after a reset).
+// The controls' window classes, registered while a box or menu is open: each modal call
+// registers them and releases them when it ends (a release is refused while a window of the
+// class still lives, so nested boxes keep them).
 constexpr char BUTTON_CLASS[] = "Button";
 constexpr char STATIC_CLASS[] = "Static";
 constexpr char DIALOG_CLASS[] = "#32770";
 constexpr char MENU_CLASS[] = "#32768";
 void register_dialog_classes();
+void release_dialog_classes();
 win::LRESULT dialog_window_proc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);  // dialog.cpp
 win::LRESULT menu_window_proc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);    // menu.cpp
 

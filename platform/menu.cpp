@@ -296,6 +296,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
                              nullptr, nullptr);
     if (!w) {
         track = {};
+        platform::release_dialog_classes();
         return FALSE;
     }
     track.window = w;
@@ -335,6 +336,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         DestroyWindow(w);
     }
     track = {};
+    platform::release_dialog_classes();
     if (chosen >= 0 && platform::window_valid(owner))
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;
