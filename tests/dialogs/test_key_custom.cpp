@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"right_control", RIGHT, VK_CONTROL, VK_CONTROL, "CONTROL"},
                       CaptureCase{"down_backspace", DOWN, VK_BACK, VK_BACK, "BACK"},
                       CaptureCase{"rotate_home", ROTATE, VK_HOME, VK_HOME, "HOME"},
+                      CaptureCase{"rotate_insert", ROTATE, VK_INSERT, VK_INSERT, "INSERT"},
+                      CaptureCase{"down_code_239", DOWN, 239, 239, "\xe2\x86\x93"},
                       // No name: bound all the same, the label keeps the last one.
                       CaptureCase{"pause_volume_mute", PAUSE, VK_VOLUME_MUTE, VK_VOLUME_MUTE, "S"},
                       CaptureCase{"pause_f_key_code_just_past", PAUSE, 136, 136, "S"}),
@@ -177,7 +179,11 @@ TEST_F(KeyCustom, TheLabelsShowTheBindingsWhenItOpens) {
 }
 
 TEST_F(KeyCustom, RefusedKeysAndHighCodesAreIgnoredEscCancels) {
-    std::vector<int> ignored(REFUSED_KEYS, REFUSED_KEYS + REFUSED_KEY_COUNT);
+    // Ctrl+Break, Alt, No-convert, the Windows and Applications keys, Convert, Print Screen,
+    // Scroll Lock, Num Lock, Pause, Kanji, Caps Lock, Kana, Clear, F1 to F24; and 240 up.
+    std::vector<int> ignored = {3, 18, 29, 91, 92, 93, 28, 44, 145, 144, 19, 25, 20, 21, 12};
+    for (int f = 112; f <= 135; ++f) ignored.push_back(f);
+    EXPECT_EQ(ignored, std::vector<int>(REFUSED_KEYS, REFUSED_KEYS + REFUSED_KEY_COUNT));
     for (int k : {240, 241, 250, 255}) ignored.push_back(k);
     std::vector<int> closed_by;  // keys after which the box was gone
     bool gone_after_esc = false;
