@@ -307,6 +307,11 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     SetCapture(w);
     track.capture_lost = false;
 
+    // The pointer shows over the menu, even where the program hides it (over the play screen),
+    // so that the player sees what he points at; the display count is given back after.
+    int raised = 1;
+    for (int count = ShowCursor(TRUE); count < 0; count = ShowCursor(TRUE)) ++raised;
+
     HWND active = GetActiveWindow();
     platform::Outcome outcome = platform::GOING_ON;
     while (outcome == platform::GOING_ON) {
@@ -335,6 +340,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         if (GetCapture() == w) ReleaseCapture();
         DestroyWindow(w);
     }
+    for (; raised > 0; --raised) ShowCursor(FALSE);
     track = {};
     platform::release_dialog_classes();
     if (chosen >= 0 && platform::window_valid(owner))

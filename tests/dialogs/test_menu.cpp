@@ -217,6 +217,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"left_only", TPM_LEFTALIGN, {}}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
+TEST_F(MenuTest, ThePointerShowsOverTheMenuEvenWhereItWasHidden) {
+    ShowCursor(FALSE);
+    ShowCursor(FALSE);
+    bool during = false;
+    after(10, [&] {
+        during = headless::cursor_visible();
+        headless::key_press(VK_ESCAPE);
+    });
+    track(150, 120);
+    EXPECT_TRUE(during);
+    EXPECT_FALSE(headless::cursor_visible());
+    EXPECT_EQ(ShowCursor(TRUE), -1);  // the count is as it was
+}
+
 TEST_F(MenuTest, LosingTheProgramsFocusCancels) {
     after(10, [] { headless::focus_lost(); });
     EXPECT_TRUE(track(150, 120).empty());
