@@ -32,6 +32,11 @@ struct WindowState {
     int cursor_count = 0;  // ShowCursor's display count; shown while >= 0
     uint64_t serial = 0;
     std::vector<uint8_t> mask;  // scratch for window outlines
+
+    // A class lives until it is unregistered or the program ends, when it goes with it.
+    ~WindowState() {
+        for (win::ClassRec* c : classes) delete c;
+    }
 };
 WindowState ws;
 
