@@ -5,7 +5,6 @@
 #include "app/window_outline.h"
 #include "platform/win_gdi.h"
 #include "tests/assets/resource_data.h"
-#include "tools/assetgen/outline.h"
 
 namespace {
 
@@ -38,22 +37,12 @@ TEST_F(Skin, HeaderAndSizes) {
     EXPECT_EQ(998 + W * H, 224210);
 }
 
-// The generator's outline is the program's: the face it painted is the one the window shows.
-TEST_F(Skin, TheGeneratorsOutlineIsTheWindowsOutline) {
-    ASSERT_EQ(OUTLINE_POINTS, WINDOW_OUTLINE_POINTS);
-    for (int i = 0; i < OUTLINE_POINTS; ++i) {
-        EXPECT_EQ(OUTLINE[i].x, WINDOW_OUTLINE[i].x) << "point " << i;
-        EXPECT_EQ(OUTLINE[i].y, WINDOW_OUTLINE[i].y) << "point " << i;
-    }
-}
-
 // Every pixel of the window's region is body: index 0, the colour outside the outline, is
 // used nowhere inside it, and is not repeated elsewhere in the colour table.
 TEST_F(Skin, TheFaceCoversTheOutlinesInterior) {
     ASSERT_NE(skin.data, nullptr);
-    win::POINT points[OUTLINE_POINTS];
-    for (int i = 0; i < OUTLINE_POINTS; ++i) points[i] = {OUTLINE[i].x, OUTLINE[i].y};
-    win::HRGN region = win::CreatePolygonRgn(points, OUTLINE_POINTS, win::WINDING);
+    win::HRGN region =
+        win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
     ASSERT_NE(region, nullptr);
     const uint8_t* table = skin.data + 54;
     int inside = 0, outside = 0;

@@ -15,7 +15,7 @@
 
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/font.h"
-#include "tools/assetgen/outline.h"
+#include "app/window_outline.h"
 #include "tools/assetgen/shapes.h"
 
 namespace {
@@ -181,9 +181,9 @@ struct print_mask {
 
 bool inside_outline(double x, double y) {
     int winding = 0;
-    for (int i = 0; i < OUTLINE_POINTS; ++i) {
-        const outline_point& a = OUTLINE[i];
-        const outline_point& b = OUTLINE[(i + 1) % OUTLINE_POINTS];
+    for (int i = 0; i < WINDOW_OUTLINE_POINTS; ++i) {
+        const win::POINT& a = WINDOW_OUTLINE[i];
+        const win::POINT& b = WINDOW_OUTLINE[(i + 1) % WINDOW_OUTLINE_POINTS];
         if (a.y <= y && b.y > y) {
             if ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) > 0) ++winding;
         } else if (a.y > y && b.y <= y) {
@@ -195,9 +195,9 @@ bool inside_outline(double x, double y) {
 
 double outline_distance(double x, double y) {
     double d = 1e9;
-    for (int i = 0; i < OUTLINE_POINTS; ++i) {
-        const outline_point& a = OUTLINE[i];
-        const outline_point& b = OUTLINE[(i + 1) % OUTLINE_POINTS];
+    for (int i = 0; i < WINDOW_OUTLINE_POINTS; ++i) {
+        const win::POINT& a = WINDOW_OUTLINE[i];
+        const win::POINT& b = WINDOW_OUTLINE[(i + 1) % WINDOW_OUTLINE_POINTS];
         d = std::min(d, segment_distance(x, y, a.x, a.y, b.x, b.y));
     }
     return d;
