@@ -2,40 +2,9 @@
 // clear runs. Also counts allocations inside play_tick (there must be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "game/game.h"
 #include "platform/win_user.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements below pair malloc with free themselves; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -103,15 +72,18 @@ void BM_PlayTickDuringClear(benchmark::State& state) {
     fill(Field(state.range(0)));
     play_tick();  // the search links the field and the clear starts
     const GameState start = game;
-    const long before = allocations.load();
+    alloc_counter::reset();
     long ticks = 0;
     for (auto _ : state) {
+        alloc_counter::start();
         play_tick();
+        alloc_counter::stop();
         ++ticks;
         if (game.clear_step != 1) game = start;
     }
     state.counters["allocs_per_tick"] =
-        benchmark::Counter(double(allocations.load() - before) / double(ticks ? ticks : 1));
+        benchmark::Counter(double(alloc_counter::new_calls() + alloc_counter::malloc_calls()) /
+                           double(ticks ? ticks : 1));
 }
 BENCHMARK(BM_PlayTickDuringClear)->Arg(LINES)->Arg(MESH)->ArgNames({"field"});
 

@@ -2,41 +2,9 @@
 // per tick with the sounds playing, thousands of ticks with a fixed seed; through a clear, a
 // top-out, YES, a second game, NO and FLAG_QUIT. Checks the record's ranges after every tick
 // and that play_tick never allocates.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/win_user.h"
+#include "tests/support/alloc_counter.h"
 #include "support.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements below pair malloc with free themselves; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every allocation of the test program, so that a tick can be checked for none.
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -196,9 +164,12 @@ class WholeGame : public test::CoreTest {
     // One step of the main loop: 32 ms pass, then the tick; the record is checked after it.
     void step() {
         headless::advance_ms(32);
-        const long before = allocations.load();
+        alloc_counter::reset();
+        alloc_counter::start();
         play_tick();
-        ASSERT_EQ(allocations.load(), before) << "play_tick allocated, tick " << tick_;
+        alloc_counter::stop();
+        ASSERT_EQ(alloc_counter::new_calls() + alloc_counter::malloc_calls(), 0)
+            << "play_tick allocated, tick " << tick_;
         ++tick_;
         check_ranges(tick_);
         if (game.clear_step == 2) ++commits_;

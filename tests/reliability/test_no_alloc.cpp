@@ -27,7 +27,7 @@
 #include "platform/win.h"
 #include "render/play_screen.h"
 #include "sound/sound.h"
-#include "tests/reliability/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/render/test_sheet.h"
 
 namespace {

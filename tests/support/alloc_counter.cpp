@@ -1,5 +1,5 @@
 // The replaced allocator entry points of the allocation test; see alloc_counter.h.
-#include "tests/reliability/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 #include <cstddef>
 #include <cstdlib>
