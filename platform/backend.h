@@ -75,10 +75,17 @@ void window_set_icon(NativeWindow* window, const uint8_t* rgba, int width, int h
 // Asks the desktop to raise the window and give it the keyboard focus; the answer, if any,
 // comes as EVENT_FOCUS.
 void window_focus(NativeWindow* window);
+// A part of a client area: pixels from (left, top) up to but not including (right, bottom).
+struct Area {
+    int left, top, right, bottom;  // client pixels
+};
 // Shows `pixels` (0xAARRGGBB, alpha ignored; `stride` pixels per row) as the window's whole
-// client area. The backend copies them; the layer calls this after the program drew.
+// client area, of which only `changed` differs from what the previous call gave (the layer
+// passes the whole area on the first present and after a resize). The backend copies at
+// least `changed` and keeps the rest of what it shows; it may copy more whenever it lost its
+// copy. The layer calls this after the program drew.
 void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height,
-                    int stride);
+                    int stride, const Area& changed);
 
 // ---- Events --------------------------------------------------------------------------------
 enum EventKind : int {

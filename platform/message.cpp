@@ -121,7 +121,7 @@ void create_native(win::HWND t) {
     shape_native(t);
     backend::window_show(t->native, true);
     t->native_shown = true;
-    t->surface_dirty = true;  // presented just below
+    mark_surface_all(t);  // presented whole just below
 }
 
 // Brings the native windows up to date: made, shown or hidden, presented, focused.
@@ -134,10 +134,16 @@ void sync_natives() {
             backend::window_show(t->native, shown);
             t->native_shown = shown;
         }
-        if (shown && t->surface_dirty) {
+        const win::RECT& d = t->dirty_rect;
+        const bool drawn = d.left < d.right && d.top < d.bottom;
+        if (shown && (t->surface_dirty || drawn)) {
+            // Only what was drawn since the last present goes to the desktop.
+            backend::Area changed{0, 0, t->surface_w, t->surface_h};
+            if (!t->surface_dirty) changed = {d.left, d.top, d.right, d.bottom};
             backend::window_present(t->native, t->surface.data(), t->surface_w, t->surface_h,
-                                    t->surface_w);
+                                    t->surface_w, changed);
             t->surface_dirty = false;
+            t->dirty_rect = {0, 0, 0, 0};
         }
     }
     if (ms.focus_request) {

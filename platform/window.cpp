@@ -349,6 +349,24 @@ void resize_surface(win::HWND top) {
     top->surface.swap(next);
     top->surface_w = w;
     top->surface_h = h;
+    mark_surface_all(top);
+}
+
+void mark_surface(win::HWND top, const win::RECT& area) {
+    const win::RECT a{std::max<int>(area.left, 0), std::max<int>(area.top, 0),
+                      std::min<int>(area.right, top->surface_w),
+                      std::min<int>(area.bottom, top->surface_h)};
+    if (a.left >= a.right || a.top >= a.bottom) return;
+    win::RECT& d = top->dirty_rect;
+    if (d.left >= d.right || d.top >= d.bottom) {
+        d = a;
+    } else {
+        d = {std::min(d.left, a.left), std::min(d.top, a.top), std::max(d.right, a.right),
+             std::max(d.bottom, a.bottom)};
+    }
+}
+
+void mark_surface_all(win::HWND top) {
     top->surface_dirty = true;
 }
 

@@ -93,7 +93,10 @@ struct WindowRec {
     // Top-level windows only:
     std::vector<uint32_t> surface;     // 0xFFRRGGBB, rows from the top
     int surface_w = 0, surface_h = 0;  // its size, pixels: the size of `rect`
-    bool surface_dirty = false;        // drawn since the last present
+    bool surface_dirty = false;        // changed since the last present, where is not known:
+                                       // the whole surface is presented next
+    RECT dirty_rect{0, 0, 0, 0};       // bounds of what was drawn since the last present,
+                                       // surface pixels; empty: nothing
     backend::NativeWindow* native = nullptr;
     bool native_failed = false;  // the backend refused to make one
     bool native_shown = false;
@@ -120,6 +123,10 @@ void activate(win::HWND top, win::WORD how);
 void deactivate_program();
 win::HWND enabled_popup_of(win::HWND owner);      // its last shown, enabled owned window
 void resize_surface(win::HWND top);               // after the size of a top-level window changed
+// Notes that `area` (surface pixels; clipped to the surface) of `top`'s surface changed: it
+// is presented at the next turn of the message loop. mark_surface_all: the whole surface.
+void mark_surface(win::HWND top, const win::RECT& area);
+void mark_surface_all(win::HWND top);
 void shape_native(win::HWND top);                 // gives the backend the window's outline
 void desktop_moved(win::HWND top, int x, int y);  // the desktop moved the native window
 void desktop_sized(win::HWND top, int width, int height);

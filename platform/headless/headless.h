@@ -66,6 +66,8 @@ struct Frame {
     const uint32_t* pixels;  // 0xFFRRGGBB, rows from the top; null when never presented
     int width, height;       // pixels
     int presents;            // how many times the program presented this window
+    win::RECT changed;       // the part the last present copied (client pixels); the rest
+                             // is kept from the presents before
 };
 // The last frame presented for a top-level window (a child: its top-level window's).
 Frame last_frame(win::HWND window);

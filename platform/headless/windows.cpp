@@ -1,5 +1,6 @@
 // The headless backend's windows and events: native windows in memory, events injected by
 // tests, and a wait that moves the virtual clock to the next scripted action.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -21,6 +22,7 @@ struct NativeWindow {
     std::vector<uint32_t> frame;  // the last presented pixels, width x height
     int frame_width = 0, frame_height = 0;
     int presents = 0;
+    win::RECT changed{0, 0, 0, 0};  // the part of `frame` the last present copied
     bool has_icon = false;
 };
 
@@ -239,8 +241,8 @@ void move(win::HWND top_level, int x, int y) {
 
 Frame last_frame(win::HWND window) {
     backend::NativeWindow* n = native_of(window);
-    if (!n || n->frame.empty()) return Frame{nullptr, 0, 0, n ? n->presents : 0};
-    return Frame{n->frame.data(), n->frame_width, n->frame_height, n->presents};
+    if (!n || n->frame.empty()) return Frame{nullptr, 0, 0, n ? n->presents : 0, {0, 0, 0, 0}};
+    return Frame{n->frame.data(), n->frame_width, n->frame_height, n->presents, n->changed};
 }
 
 uint32_t pixel(win::HWND window, int x, int y) {
@@ -366,13 +368,24 @@ void window_focus(NativeWindow* n) {
     headless::give_focus(n);
 }
 
-void window_present(NativeWindow* n, const uint32_t* pixels, int width, int height, int stride) {
-    n->frame_width = width;
-    n->frame_height = height;
-    n->frame.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        std::copy(pixels + size_t(y) * stride, pixels + size_t(y) * stride + width,
-                  n->frame.begin() + ptrdiff_t(size_t(y) * width));
+// Like a real framebuffer, only the changed part is copied: pixels the layer forgot to mark
+// keep their old value in the kept frame, where tests can see it. A frame of another size
+// (the first, or after a resize) is copied whole.
+void window_present(NativeWindow* n, const uint32_t* pixels, int width, int height, int stride,
+                    const Area& changed) {
+    win::RECT c{std::max(changed.left, 0), std::max(changed.top, 0),
+                std::min(changed.right, width), std::min(changed.bottom, height)};
+    if (width != n->frame_width || height != n->frame_height) {
+        n->frame_width = width;
+        n->frame_height = height;
+        n->frame.assign(size_t(width) * size_t(height), 0xFF000000u);
+        c = {0, 0, width, height};
+    }
+    n->changed = c.left < c.right && c.top < c.bottom ? c : win::RECT{0, 0, 0, 0};
+    for (int y = n->changed.top; y < n->changed.bottom; ++y) {
+        const uint32_t* row = pixels + size_t(y) * stride;
+        std::copy(row + n->changed.left, row + n->changed.right,
+                  n->frame.begin() + ptrdiff_t(size_t(y) * width + n->changed.left));
     }
     ++n->presents;
 }

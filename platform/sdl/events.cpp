@@ -257,6 +257,7 @@ bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
             out->y = we.data2;
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w->copied_to = nullptr;  // SDL makes a new window surface: the next present is whole
             if (we.data1 == w->width && we.data2 == w->height) return false;
             if (echo_of_size(w, we.data1, we.data2)) return false;
             w->width = we.data1;

@@ -24,6 +24,7 @@ struct NativeWindow {
     int width = 0, height = 0;      // client size, pixels
     bool shown = false;             // mapped on the desktop
     bool presented = false;         // its surface holds a frame of the layer
+    SDL_Surface* copied_to = nullptr;  // the window surface that holds that frame whole
     bool no_activate = false;       // never given the keyboard focus (a popup menu)
     bool topmost = false;           // kept above every normal window
     uint64_t raised = 0;            // stacking order: higher is nearer the top

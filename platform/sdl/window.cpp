@@ -239,6 +239,7 @@ void window_resize(NativeWindow* window, int width, int height) {
     sdl_backend::remember(window->sized, &window->sized_next, width, height);
     window->width = width;
     window->height = height;
+    window->copied_to = nullptr;  // SDL makes a new window surface: the next present is whole
     // The old outline no longer fits; the layer gives the new one after resizing.
     window->mask.clear();
     if (window->shaped) sdl_backend::shape_clear(sdl_backend::x_display(), window->xwindow);
@@ -289,27 +290,40 @@ void window_focus(NativeWindow* window) {
 }
 
 void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height,
-                    int stride) {
+                    int stride, const Area& changed) {
     if (window == nullptr || pixels == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;
     const int w = std::min(width, surface->w), h = std::min(height, surface->h);
     if (w <= 0 || h <= 0) return;
+    // Only the changed part is copied and sent to the X server, unless SDL made a new window
+    // surface (after a resize) that holds nothing of ours yet.
+    SDL_Rect part{0, 0, w, h};
+    if (window->presented && window->copied_to == surface) {
+        const int left = std::max(changed.left, 0), top = std::max(changed.top, 0);
+        const int right = std::min(changed.right, w), bottom = std::min(changed.bottom, h);
+        if (left >= right || top >= bottom) return;
+        part = {left, top, right - left, bottom - top};
+    }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const Uint32 format = surface->format->format;
+    const uint32_t* from = pixels + size_t(part.y) * size_t(stride) + part.x;
+    auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(part.y) * surface->pitch +
+               size_t(part.x) * surface->format->BytesPerPixel;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         // The usual X11 framebuffer: the layer's pixels as they are.
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
-                        pixels + size_t(y) * size_t(stride), size_t(w) * 4);
+        for (int y = 0; y < part.h; ++y) {
+            std::memcpy(to + size_t(y) * surface->pitch, from + size_t(y) * size_t(stride),
+                        size_t(part.w) * 4);
         }
     } else {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels, stride * 4, format,
-                          surface->pixels, surface->pitch);
+        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, from, stride * 4, format, to,
+                          surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     window->presented = true;
-    if (window->shown) SDL_UpdateWindowSurface(window->sdl);
+    window->copied_to = surface;
+    if (window->shown) SDL_UpdateWindowSurfaceRects(window->sdl, &part, 1);
 }
 
 }  // namespace backend

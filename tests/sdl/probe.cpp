@@ -9,12 +9,13 @@
 // (GetCursorPos), "rect" (the frame's screen rectangle), "audio" (opens the audio stream
 // directly), "play" (plays a 0.3 s square wave through sndPlaySoundA), "popup" (shows a
 // never-activated popup at (420, 60), 80 x 60, owned by the frame, and gives it the mouse
-// capture, as a popup menu does), "release" (ReleaseCapture), "quit" (closes the frame).
+// capture, as a popup menu does), "release" (ReleaseCapture), "recolour" (the child paints
+// itself green from now on, and does so at once), "quit" (closes the frame).
 //
 // Lines written: READY l t r b | ACTIVATEAPP n | KEYDOWN vk flags async | KEYUP vk |
 // LBUTTONDOWN x y | LBUTTONUP x y | CHILD LBUTTONDOWN x y | DRAGEND l t | ASYNC vk value |
 // CURSOR x y | RECT l t r b | AUDIO b | PLAY b | POPUP SHOWN | POPUP LBUTTONDOWN x y |
-// RELEASED | DESTROY.
+// RELEASED | RECOLOURED | DESTROY.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ constexpr POINT OUTLINE[] = {{60, 0},    {180, 0},  {240, 60}, {240, 140},
                              {180, 200}, {60, 200}, {0, 140},  {0, 60}};
 constexpr uint32_t FRAME_RGB = 0xD02020;  // red
 constexpr uint32_t CHILD_RGB = 0x2040E0;  // blue
+constexpr uint32_t RECOLOURED_RGB = 0x20C040;  // green: the child after "recolour"
+
+uint32_t child_rgb = CHILD_RGB;  // the child's colour now
 
 HWND frame = nullptr;
 HWND popup = nullptr;
@@ -132,7 +136,7 @@ LRESULT frame_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT child_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_PAINT:
-            paint_flat(w, CHILD_W, CHILD_H, CHILD_RGB);
+            paint_flat(w, CHILD_W, CHILD_H, child_rgb);
             return 0;
         case WM_LBUTTONDOWN:
             std::printf("CHILD LBUTTONDOWN %d %d\n", GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
@@ -212,6 +216,13 @@ void run_command(const char* line) {
     } else if (std::strcmp(line, "release") == 0) {
         ReleaseCapture();
         std::printf("RELEASED\n");
+    } else if (std::strcmp(line, "recolour") == 0) {
+        // Only the child is drawn: the frame's present carries just its rectangle.
+        HWND child = GetWindow(frame, GW_CHILD);
+        child_rgb = RECOLOURED_RGB;
+        InvalidateRect(child, nullptr, FALSE);
+        UpdateWindow(child);
+        std::printf("RECOLOURED\n");
     } else if (std::strcmp(line, "quit") == 0) {
         SendMessageA(frame, WM_CLOSE, 0, 0);
     }

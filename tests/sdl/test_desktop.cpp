@@ -1,4 +1,6 @@
 // The real backend's windows on an X server: the outline, where clicks go, dragging, closing.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "tests/sdl/xserver.h"
@@ -145,6 +147,42 @@ TEST_F(DesktopTest, PopupHoldingTheCaptureGetsEveryClick) {
     EXPECT_FALSE(probe_.wait_for("LBUTTONDOWN 120 20").empty());
     // The popup never took the focus from the frame.
     for (const std::string& line : probe_.lines()) EXPECT_NE(line, "ACTIVATEAPP 0");
+}
+
+// A present of the child's rectangle alone reaches the screen, and the rest of the window
+// keeps what was shown before.
+TEST_F(DesktopTest, APartialPresentChangesOnlyThatPartOnScreen) {
+    constexpr uint32_t GREEN = 0x20C040;  // the probe's child after "recolour"
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    probe_.send("recolour");
+    ASSERT_FALSE(probe_.wait_for("RECOLOURED").empty());
+    // The present comes at the probe's next turn of its loop.
+    Shot shot;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(screenshot(&shot));
+        if (shot.at(FRAME_X + 120, FRAME_Y + 100) == GREEN) break;
+        usleep(50000);
+    }
+    struct Point {
+        int x, y;         // frame client coordinates
+        uint32_t colour;  // expected on screen
+        const char* what;
+    };
+    const Point points[] = {
+        {70, 70, GREEN, "the child's top-left pixel"},
+        {169, 129, GREEN, "the child's bottom-right pixel"},
+        {120, 100, GREEN, "the child's middle"},
+        {69, 100, FACE, "left of the child"},
+        {170, 100, FACE, "right of the child"},
+        {120, 69, FACE, "above the child"},
+        {120, 130, FACE, "below the child"},
+        {40, 40, FACE, "inside the top-left cut"},
+        {2, 2, ROOT, "outside the outline"},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(shot.at(FRAME_X + p.x, FRAME_Y + p.y), p.colour);
+    }
 }
 
 TEST_F(DesktopTest, DesktopsRequestToEndClosesTheWindow) {

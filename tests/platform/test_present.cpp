@@ -1,0 +1,212 @@
+// Presenting: each turn hands the backend only the part of a top-level surface that was drawn
+// since the last present, and the kept frame stays whole.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/window_internal.h"
+#include "support.h"
+
+namespace layer_test {
+namespace {
+
+using namespace win;
+
+// A memory DC with a 32-bit bitmap of one colour, to blit from.
+struct Paint {
+    HDC dc;
+    HBITMAP bitmap;
+    Paint(int w, int h, uint32_t rgb) {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateCompatibleBitmap(dc, w, h);
+        SelectObject(dc, bitmap);
+        std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), 0xFF000000u | rgb);
+    }
+    ~Paint() {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+};
+
+bool same_rect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool holds(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+std::string text_of(const RECT& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d, %d)-(%d, %d)", int(r.left), int(r.top), int(r.right),
+                  int(r.bottom));
+    return text;
+}
+
+// The frame window's layout: 356 x 627 with the play screen child at (75, 169), 179 x 263, and
+// a second child for the union cases.
+class PresentTest : public LayerTest {
+   protected:
+    HWND top = nullptr, screen = nullptr, other = nullptr;
+    void SetUp() override {
+        LayerTest::SetUp();
+        top = make_top(0, 0, 356, 627);
+        screen = make_child(top, 75, 169, 179, 263);
+        other = make_child(top, 20, 500, 40, 30);
+        pump();
+    }
+    // The kept frame equals the layer's surface pixel for pixel.
+    void expect_frame_is_surface() {
+        headless::Frame f = headless::last_frame(top);
+        ASSERT_NE(f.pixels, nullptr);
+        ASSERT_EQ(f.width, top->surface_w);
+        ASSERT_EQ(f.height, top->surface_h);
+        EXPECT_EQ(std::memcmp(f.pixels, top->surface.data(), top->surface.size() * 4), 0);
+    }
+};
+
+TEST_F(PresentTest, TheFirstPresentIsWhole) {
+    headless::Frame f = headless::last_frame(top);
+    EXPECT_EQ(f.presents, 1);
+    EXPECT_TRUE(same_rect(f.changed, {0, 0, 356, 627})) << text_of(f.changed);
+}
+
+// What a turn draws, and the part of the surface presented for it: at least what was drawn,
+// at most the clip it was drawn through.
+struct Case {
+    const char* what;
+    void (*draw)(HWND top, HWND screen, HWND other, HDC source);
+    RECT drawn;    // surface pixels
+    RECT at_most;  // surface pixels
+};
+
+const Case CASES[] = {
+    {"a blit into the child covers the child, clipped to it",
+     [](HWND, HWND screen, HWND, HDC source) {
+         HDC dc = GetDC(screen);
+         BitBlt(dc, -5, -5, 400, 700, source, 0, 0, SRCCOPY);
+         ReleaseDC(screen, dc);
+     },
+     {75, 169, 254, 432},
+     {75, 169, 254, 432}},
+    {"two children in one turn: their union",
+     [](HWND, HWND screen, HWND other, HDC source) {
+         HDC dc = GetDC(screen);
+         BitBlt(dc, 0, 0, 179, 263, source, 0, 0, SRCCOPY);
+         ReleaseDC(screen, dc);
+         dc = GetDC(other);
+         BitBlt(dc, 0, 0, 40, 30, source, 0, 0, SRCPAINT);
+         ReleaseDC(other, dc);
+     },
+     {20, 169, 254, 530},
+     {20, 169, 254, 530}},
+    {"a paint of the top level draws only its update rectangle",
+     [](HWND top, HWND, HWND, HDC source) {
+         RECT part{10, 10, 20, 30};
+         InvalidateRect(top, &part, FALSE);
+         on_message = [source](HWND h, UINT m, WPARAM, LPARAM, LRESULT* result) {
+             if (m != WM_PAINT) return false;
+             PAINTSTRUCT ps;
+             HDC dc = BeginPaint(h, &ps);
+             BitBlt(dc, 0, 0, 356, 627, source, 0, 0, SRCCOPY);
+             EndPaint(h, &ps);
+             *result = 0;
+             return true;
+         };
+     },
+     {10, 10, 20, 30},
+     {10, 10, 20, 30}},
+    {"a clip region bounds the change",
+     [](HWND top, HWND, HWND, HDC source) {
+         const POINT triangle[] = {{100, 100}, {140, 100}, {100, 150}};
+         HRGN region = CreatePolygonRgn(triangle, 3, WINDING);
+         HDC dc = GetDC(top);
+         SelectClipRgn(dc, region);
+         BitBlt(dc, 0, 0, 356, 627, source, 0, 0, SRCAND);
+         SelectClipRgn(dc, nullptr);
+         ReleaseDC(top, dc);
+         DeleteObject(region);
+     },
+     {100, 100, 140, 149},  // the region's bounds: the bottom vertex fills no pixel
+     {100, 100, 140, 149}},
+    {"a blit of a picture into the child's corner",
+     [](HWND, HWND screen, HWND, HDC) {
+         const uint8_t bits[4 * 2] = {0x12, 0x34, 0, 0, 0x56, 0x78, 0, 0};  // 4 x 2, 4-bit
+         struct {
+             BITMAPINFOHEADER header;
+             RGBQUAD colours[16];
+         } info{};
+         info.header.biSize = sizeof(BITMAPINFOHEADER);
+         info.header.biWidth = 4;
+         info.header.biHeight = 2;
+         info.header.biPlanes = 1;
+         info.header.biBitCount = 4;
+         info.header.biCompression = BI_RGB;
+         for (int i = 0; i < 16; ++i) info.colours[i] = {BYTE(i * 16), BYTE(255 - i), 7, 0};
+         HDC dc = GetDC(screen);
+         StretchDIBits(dc, 177, 261, 4, 2, 0, 0, 4, 2, bits,
+                       reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+         ReleaseDC(screen, dc);
+     },
+     {252, 430, 254, 432},
+     {75, 169, 254, 432}},
+};
+
+TEST_F(PresentTest, OnlyTheDrawnPartIsPresentedAndTheKeptFrameStaysWhole) {
+    uint32_t colour = 0x102030;
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        // Something different everywhere first, so that a part left out would show.
+        {
+            Paint all(356, 627, colour);
+            HDC dc = GetDC(top);
+            BitBlt(dc, 0, 0, 356, 627, all.dc, 0, 0, SRCCOPY);
+            ReleaseDC(top, dc);
+            pump();
+        }
+        colour += 0x050709;
+        const int presents = headless::last_frame(top).presents;
+        Paint source(356, 627, colour);
+        c.draw(top, screen, other, source.dc);
+        pump();
+        on_message = nullptr;
+        headless::Frame f = headless::last_frame(top);
+        EXPECT_EQ(f.presents, presents + 1);
+        EXPECT_TRUE(holds(f.changed, c.drawn)) << text_of(f.changed);
+        EXPECT_TRUE(holds(c.at_most, f.changed)) << text_of(f.changed);
+        expect_frame_is_surface();
+        colour += 0x030201;
+    }
+}
+
+TEST_F(PresentTest, NothingDrawnNothingPresented) {
+    const int presents = headless::last_frame(top).presents;
+    Paint source(50, 50, 0x336699);
+    Paint elsewhere(50, 50, 0);
+    BitBlt(elsewhere.dc, 0, 0, 50, 50, source.dc, 0, 0, SRCCOPY);  // memory only
+    HDC dc = GetDC(screen);
+    BitBlt(dc, 300, 300, 50, 50, source.dc, 0, 0, SRCCOPY);  // wholly outside the child
+    ReleaseDC(screen, dc);
+    pump();
+    EXPECT_EQ(headless::last_frame(top).presents, presents);
+}
+
+// A resize replaces the surface: the next present is whole, in the new size.
+TEST_F(PresentTest, AfterAResizeThePresentIsWhole) {
+    HDC dc = GetDC(screen);
+    Paint source(179, 263, 0x446688);
+    BitBlt(dc, 0, 0, 179, 263, source.dc, 0, 0, SRCCOPY);
+    ReleaseDC(screen, dc);
+    MoveWindow(top, 0, 0, 300, 500, TRUE);
+    pump();
+    headless::Frame f = headless::last_frame(top);
+    EXPECT_EQ(f.width, 300);
+    EXPECT_EQ(f.height, 500);
+    EXPECT_TRUE(same_rect(f.changed, {0, 0, 300, 500})) << text_of(f.changed);
+    expect_frame_is_surface();
+}
+
+}  // namespace
+}  // namespace layer_test
