@@ -4,7 +4,11 @@
 // then applies the raster operation run by run inside the clip. Raster operations act on the
 // whole 0xFFRRGGBB word, which is bitwise per colour channel.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>  // SSE2: part of every x86-64 processor
+#endif
 
 #include "platform/window_internal.h"
 
@@ -58,37 +62,89 @@ uint32_t rgb_of(const win::RGBQUAD& q) {
 enum Rop : int { ROP_COPY, ROP_PAINT, ROP_AND };
 
 // 4-bit pictures are drawn from a table of pixel pairs, one 64-bit entry per source byte.
-// Building one costs about as much as drawing a 29 x 19 picture, and the pictures of a frame
-// share a handful of palettes: the last few tables are kept, found again by their palette.
-constexpr int PAIR_TABLES = 8;
+// Building one costs about as much as drawing a 29 x 19 picture, and a frame draws a few dozen
+// pictures, often each with its own palette: the tables are kept, found again through a hash
+// index of their palettes, so that every palette of a frame stays once its table is built.
+constexpr int PAIR_TABLES = 64;   // tables kept; beyond that the oldest is replaced
+constexpr int PAIR_INDEX = 256;   // hash index slots (open addressing), a power of two
 struct PairTable {
     uint32_t palette[16];  // the 32-bit palette it was made from
     uint64_t pairs[256];   // source byte -> left pixel (low half), right pixel (high half)
-    bool used = false;
+    uint64_t hash = 0;     // palette_hash of `palette`
 };
 PairTable pair_tables[PAIR_TABLES];
-int pair_last = 0;  // the table found last
-int pair_next = 0;  // the table to replace next
+int8_t pair_index[PAIR_INDEX];  // table number, or -1: a free slot
+int pair_count = 0;             // tables in use
+int pair_next = 0;              // the table to replace next once all are in use
+bool pair_index_ready = false;  // pair_index has been cleared
+
+uint64_t palette_hash(const uint32_t* pal) {
+    uint64_t h = 0;
+    for (int i = 0; i < 16; i += 2) {
+        uint64_t v;
+        std::memcpy(&v, pal + i, sizeof v);
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    }
+    return h ^ (h >> 29);
+}
+
+bool same_palette(const uint32_t* a, const uint32_t* b) {
+    uint64_t diff = 0;
+    for (int i = 0; i < 16; i += 2) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        diff |= x ^ y;
+    }
+    return diff == 0;
+}
+
+void index_pair_table(int table) {
+    unsigned slot = unsigned(pair_tables[table].hash) & (PAIR_INDEX - 1);
+    while (pair_index[slot] >= 0) slot = (slot + 1) & (PAIR_INDEX - 1);
+    pair_index[slot] = int8_t(table);
+}
 
 const uint64_t* pairs_for(const uint32_t* pal) {
-    const size_t bytes = 16 * sizeof(uint32_t);
-    if (pair_tables[pair_last].used &&
-        std::memcmp(pair_tables[pair_last].palette, pal, bytes) == 0) {
-        return pair_tables[pair_last].pairs;
+    if (!pair_index_ready) {
+        std::memset(pair_index, -1, sizeof pair_index);
+        pair_index_ready = true;
     }
-    for (int i = 0; i < PAIR_TABLES; ++i) {
-        if (pair_tables[i].used && std::memcmp(pair_tables[i].palette, pal, bytes) == 0) {
-            pair_last = i;
-            return pair_tables[i].pairs;
-        }
+    const uint64_t hash = palette_hash(pal);
+    for (unsigned slot = unsigned(hash) & (PAIR_INDEX - 1); pair_index[slot] >= 0;
+         slot = (slot + 1) & (PAIR_INDEX - 1)) {
+        const PairTable& t = pair_tables[pair_index[slot]];
+        if (t.hash == hash && same_palette(t.palette, pal)) return t.pairs;
     }
-    PairTable& t = pair_tables[pair_next];
-    std::memcpy(t.palette, pal, bytes);
+    const bool replacing = pair_count == PAIR_TABLES;
+    const int table = replacing ? pair_next : pair_count++;
+    if (replacing) pair_next = (pair_next + 1) % PAIR_TABLES;  // the oldest goes
+    PairTable& t = pair_tables[table];
+    std::memcpy(t.palette, pal, sizeof t.palette);
     for (int i = 0; i < 256; ++i) t.pairs[i] = uint64_t(pal[i >> 4]) | uint64_t(pal[i & 15]) << 32;
-    t.used = true;
-    pair_last = pair_next;
-    pair_next = (pair_next + 1) % PAIR_TABLES;
+    t.hash = hash;
+    if (replacing) {
+        // Rare (more palettes in use than tables): index all again rather than delete one.
+        std::memset(pair_index, -1, sizeof pair_index);
+        for (int i = 0; i < PAIR_TABLES; ++i) index_pair_table(i);
+    } else {
+        index_pair_table(table);
+    }
     return t.pairs;
+}
+
+// A colour table as 32-bit pixels: RGBQUAD's bytes (blue, green, red, reserved) read as one
+// little-endian word are 0xXXRRGGBB already; only the top byte is replaced.
+static_assert(std::endian::native == std::endian::little, "palette words are read little-endian");
+void palette_of(const win::RGBQUAD* table, int colours, int entries, uint32_t* pal) {
+    if (colours == 16) {  // the common full 4-bit table: a fixed count the compiler unrolls
+        std::memcpy(pal, table, 16 * sizeof(uint32_t));
+        for (int i = 0; i < 16; ++i) pal[i] = (pal[i] & 0x00FFFFFFu) | 0xFF000000u;
+        return;
+    }
+    std::memcpy(pal, table, size_t(colours) * sizeof(uint32_t));
+    for (int i = 0; i < colours; ++i) pal[i] = (pal[i] & 0x00FFFFFFu) | 0xFF000000u;
+    for (int i = colours; i < entries; ++i) pal[i] = 0xFF000000u;
 }
 
 bool rop_of(win::DWORD rop, Rop* out) {
@@ -114,24 +170,59 @@ inline void apply(uint32_t& d, uint32_t s) {
     if constexpr (R == ROP_AND) d &= s;
 }
 
+// Four pixels (two source bytes) at a time: two pair entries make one 128-bit word, so each
+// operation is one load, one OR/AND and one store per four pixels.
+template <int R>
+inline void quad4(uint32_t* d, const uint64_t* left, const uint64_t* right) {
+#if defined(__SSE2__)
+    // Both entries straight into the two halves of one register (movq, movhps).
+    __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+    s = _mm_castps_si128(
+        _mm_loadh_pi(_mm_castsi128_ps(s), reinterpret_cast<const __m64*>(right)));
+    auto* q = reinterpret_cast<__m128i*>(d);
+    if constexpr (R == ROP_PAINT) s = _mm_or_si128(s, _mm_loadu_si128(q));
+    if constexpr (R == ROP_AND) s = _mm_and_si128(s, _mm_loadu_si128(q));
+    _mm_storeu_si128(q, s);
+#else
+    uint64_t v[2];
+    std::memcpy(v, d, sizeof v);
+    if constexpr (R == ROP_COPY) v[0] = *left, v[1] = *right;
+    if constexpr (R == ROP_PAINT) v[0] |= *left, v[1] |= *right;
+    if constexpr (R == ROP_AND) v[0] &= *left, v[1] &= *right;
+    std::memcpy(d, v, sizeof v);
+#endif
+}
+
 // One run of `n` pixels from a 4-bit row starting at pixel `sx` (left pixel in the high nibble).
 template <int R>
 inline void row4(uint32_t* __restrict d, const uint8_t* __restrict src, int sx, int n,
-                 const uint32_t* __restrict pal, const uint64_t* __restrict pairs) {
+                 const uint64_t* __restrict pairs) {
     const uint8_t* p = src + (sx >> 1);
     if (sx & 1) {
-        apply<R>(*d++, pal[*p++ & 15]);
+        apply<R>(*d++, uint32_t(pairs[*p++ & 15] >> 32));  // right half of byte 0x0N
         --n;
     }
-    for (; n >= 2; n -= 2, d += 2) {
+    for (; n >= 8; n -= 8, d += 8, p += 4) {
+        quad4<R>(d, &pairs[p[0]], &pairs[p[1]]);
+        quad4<R>(d + 4, &pairs[p[2]], &pairs[p[3]]);
+    }
+    if (n >= 4) {
+        quad4<R>(d, &pairs[p[0]], &pairs[p[1]]);
+        d += 4;
+        p += 2;
+        n -= 4;
+    }
+    if (n >= 2) {
         uint64_t v, s = pairs[*p++];
         std::memcpy(&v, d, sizeof v);
         if constexpr (R == ROP_COPY) v = s;
         if constexpr (R == ROP_PAINT) v |= s;
         if constexpr (R == ROP_AND) v &= s;
         std::memcpy(d, &v, sizeof v);
+        d += 2;
+        n -= 2;
     }
-    if (n > 0) apply<R>(*d, pal[*p >> 4]);
+    if (n > 0) apply<R>(*d, uint32_t(pairs[*p]));  // left half: the high nibble's colour
 }
 
 template <int R>
@@ -271,7 +362,7 @@ bool draw_target(win::HDC dc, DrawTarget* t) {
 }
 
 void mark_drawn(const DrawTarget& t) {
-    if (t.top_level) mark_surface(t.top_level, t.clip);  // the clip bounds whatever was drawn
+    if (t.top_level) t.top_level->surface_dirty = true;
 }
 
 void reset_gdi() {
@@ -553,24 +644,37 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     const int colours = h.biClrUsed ? std::min<int>(int(h.biClrUsed), entries) : entries;
     const auto* table =
         reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
-    for (int i = 0; i < colours; ++i) pal[i] = platform::rgb_of(table[i]);
-    for (int i = colours; i < entries; ++i) pal[i] = 0xFF000000u;
+    platform::palette_of(table, colours, entries, pal);
 
     const uint64_t* pairs = bpp == 4 ? platform::pairs_for(pal) : nullptr;
 
     const auto* base = static_cast<const uint8_t*>(bits);
+    // Source rows are walked by pointer from the area's top row, up the buffer when bottom-up.
+    const uint8_t* first_line = base + size_t(bottom_up ? ht - 1 - fy : fy) * stride;
+    const ptrdiff_t line_step = bottom_up ? -ptrdiff_t(stride) : ptrdiff_t(stride);
     auto run = [&](auto rop_tag, auto bpp_tag) {
         constexpr int R = decltype(rop_tag)::value;
         constexpr int B = decltype(bpp_tag)::value;
-        platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
-            int row = fy + (yy - area.top);
-            const uint8_t* line = base + size_t(bottom_up ? ht - 1 - row : row) * stride;
-            uint32_t* d = t.pixels + size_t(yy) * t.stride + x0;
+        auto one_row = [&](uint32_t* d, const uint8_t* line, int from, int n) {
             if constexpr (B == 4) {
-                platform::row4<R>(d, line, fx + (x0 - area.left), x1 - x0, pal, pairs);
+                platform::row4<R>(d, line, from, n, pairs);
             } else {
-                platform::row8<R>(d, line, fx + (x0 - area.left), x1 - x0, pal);
+                platform::row8<R>(d, line, from, n, pal);
             }
+        };
+        if (!t.region) {
+            // The whole area: one span per row, no per-row lookups.
+            const int n = area.right - area.left;
+            const uint8_t* line = first_line;
+            uint32_t* d = t.pixels + size_t(area.top) * t.stride + area.left;
+            for (int yy = area.top; yy < area.bottom; ++yy, line += line_step, d += t.stride) {
+                one_row(d, line, fx, n);
+            }
+            return;
+        }
+        platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
+            const uint8_t* line = first_line + ptrdiff_t(yy - area.top) * line_step;
+            one_row(t.pixels + size_t(yy) * t.stride + x0, line, fx + (x0 - area.left), x1 - x0);
         });
     };
     using four = std::integral_constant<int, 4>;
