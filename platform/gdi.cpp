@@ -362,7 +362,7 @@ bool draw_target(win::HDC dc, DrawTarget* t) {
 }
 
 void mark_drawn(const DrawTarget& t) {
-    if (t.top_level) t.top_level->surface_dirty = true;
+    if (t.top_level) mark_surface(t.top_level, t.clip);  // the clip bounds whatever was drawn
 }
 
 void reset_gdi() {
