@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/x_errors.h"
 
 namespace sdl_backend {
 namespace {
@@ -88,6 +89,7 @@ bool video_start() {
         return false;
     }
     video = Video::running;
+    x_errors_install();  // before any window: SDL's late wakeups must not end us
     SDL_StopTextInput();  // an input method must not eat keys
     SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
     SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);

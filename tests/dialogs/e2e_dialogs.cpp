@@ -237,10 +237,22 @@ class DialogsOnADesktop : public ::testing::Test {
         click(mx, my, 3);
         ASSERT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
             return s.at(mx + 10, my + 10) == platform::RGB_FACE;
-        })) << "no menu";
+        })) << "no menu" << ended();
         std::vector<std::string> presses(size_t(downs), "Down");
         presses.push_back("Return");
         keys(presses);
+    }
+
+    // For a failure's message: how the program ended and what it said, when it is gone.
+    std::string ended() {
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return "; the program ended with status " + std::to_string(code) + ": " +
+                   file("stderr.txt");
+        }
+        return pid_ > 0 ? "" : "; the program had ended";
     }
 
     int wait_exit(int ms) {
@@ -284,7 +296,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     click(mx, my, 3);
     ASSERT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
         return s.at(mx + 10, my + 10) == platform::RGB_FACE;
-    })) << "no menu after a right click on the skin";
+    })) << "no menu after a right click on the skin" << ended();
     {
         sdltest::Shot s;
         ASSERT_TRUE(sdltest::screenshot(&s));
@@ -296,7 +308,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
 
     // "High Score" with its text in the dialogs' face.
     const unsigned long score_id = window("High Score");
-    ASSERT_NE(score_id, 0u) << "no High Score box";
+    ASSERT_NE(score_id, 0u) << "no High Score box" << ended();
     const Geometry score = geometry(score_id);
     EXPECT_TRUE(wait_for(3000,
                          [&](const sdltest::Shot& s) {
@@ -320,7 +332,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     // "Keybord Custom", then "Up", then W.
     choose(frame, 2);
     const unsigned long help_id = window("Key-bord Custom");
-    ASSERT_NE(help_id, 0u) << "no Key-bord Custom box";
+    ASSERT_NE(help_id, 0u) << "no Key-bord Custom box" << ended();
     const Geometry help = geometry(help_id);
     EXPECT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
         return shows(s, help.x, help.y, help.width, help.height, render("Rotation")) &&
@@ -342,7 +354,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     const int plate_y = help.y + help.height / 2 - plate_h / 2;
     EXPECT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
         return shows(s, plate_x, plate_y, plate_w, plate_h, render("ESC to CANSEL"));
-    })) << "no capture box";
+    })) << "no capture box" << ended();
     save("key_plate.png", plate_x - 10, plate_y - 10, plate_w + 20, plate_h + 20);
     keys({"w"});
     int label_x, label_y;
