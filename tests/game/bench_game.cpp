@@ -5,22 +5,11 @@
 #include "game/game.h"
 #include "platform/win_user.h"
 #include "tests/support/alloc_counter.h"
+#include "support.h"
 
 namespace {
 
-void fresh_play() {
-    game = GameState{};
-    game.key_up = win::VK_UP;
-    game.key_down = win::VK_DOWN;
-    game.key_right = win::VK_RIGHT;
-    game.key_left = win::VK_LEFT;
-    game.key_rotate = win::VK_SPACE;
-    game.key_next = win::VK_RETURN;
-    game.key_pause = 'S';
-    new_game_reset();
-    game.game_phase = PHASE_PLAY;
-    game.game_flags = 0;
-}
+using test::fresh_play;
 
 // Full fields: every cell holds a panel.
 enum Field { LINES, MESH, RANDOM };
