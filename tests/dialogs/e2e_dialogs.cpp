@@ -116,7 +116,7 @@ class DialogsOnADesktop : public ::testing::Test {
    protected:
     sdltest::XServer x_;
     std::filesystem::path folder_;
-    pid_t pid_ = -1;
+    sdltest::ProgramRun program_;
     std::string errors_;  // the program's standard error, once it ended
 
     void SetUp() override {
@@ -132,10 +132,7 @@ class DialogsOnADesktop : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        program_.kill();
         x_.stop();
         if (!HasFailure()) {
             std::filesystem::remove_all(folder_);
@@ -145,19 +142,7 @@ class DialogsOnADesktop : public ::testing::Test {
     }
 
     void start() {
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (chdir(folder_.c_str()) != 0) _exit(126);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            int null_fd = open("/dev/null", O_RDWR);
-            int err_fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (null_fd >= 0) dup2(null_fd, 0);
-            if (err_fd >= 0) dup2(err_fd, 2);
-            execl(VORNIK_PROGRAM, VORNIK_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_, {"SDL_AUDIODRIVER=dummy"}));
     }
 
     // The window whose name is exactly `name`, 0 when none shows within `ms`.
@@ -245,35 +230,14 @@ class DialogsOnADesktop : public ::testing::Test {
 
     // For a failure's message: how the program ended and what it said, when it is gone.
     std::string ended() {
-        int status = 0;
-        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return "; the program ended with status " + std::to_string(code) + ": " +
-                   file("stderr.txt");
-        }
-        return pid_ > 0 ? "" : "; the program had ended";
+        if (!program_.running()) return "; the program had ended";
+        const int code = program_.wait_exit(0);
+        if (code < 0) return "";
+        return "; the program ended with status " + std::to_string(code) + ": " +
+               file("stderr.txt");
     }
 
-    int wait_exit(int ms) {
-        const int64_t deadline = now_ms() + ms;
-        int status = 0;
-        while (now_ms() < deadline) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-    std::string file(const char* name) {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string file(const char* name) { return sdltest::read_file(folder_ / name); }
 };
 
 TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
@@ -396,7 +360,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
 
     // "Exit".
     choose(frame, 6);
-    EXPECT_EQ(wait_exit(5000), 0);
+    EXPECT_EQ(program_.wait_exit(5000), 0);
     const std::string ini = file("vornik.ini");
     EXPECT_NE(ini.find("UP=87\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DOWN=40\r\n"), std::string::npos) << ini;

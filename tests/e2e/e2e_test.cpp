@@ -36,9 +36,8 @@ class Program : public ::testing::Test {
    protected:
     sdltest::XServer x_;
     std::filesystem::path folder_;
-    pid_t pid_ = -1;
+    sdltest::ProgramRun program_;
     unsigned long xid_ = 0;
-    int exit_status_ = -1;
 
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "convert"}) {
@@ -52,10 +51,7 @@ class Program : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        program_.kill();
         x_.stop();
         if (!HasFailure())
             std::filesystem::remove_all(folder_);
@@ -68,18 +64,9 @@ class Program : public ::testing::Test {
     // Starts the program in its own folder with SDL's disk audio and finds its window.
     void start() {
         started_ms_ = now_ms();
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (chdir(folder_.c_str()) != 0) _exit(126);
-            setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", (folder_ / "audio.raw").c_str(), 1);
-            int null_fd = open("/dev/null", O_RDWR);
-            if (null_fd >= 0) dup2(null_fd, 0);
-            execl(VORNIK_PROGRAM, VORNIK_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_,
+                                   {"SDL_AUDIODRIVER=disk",
+                                    "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()}));
         int64_t deadline = now_ms() + 10000;
         while (xid_ == 0 && now_ms() < deadline) {
             sdltest::Result r =
@@ -124,26 +111,7 @@ class Program : public ::testing::Test {
         return false;
     }
 
-    // The program's exit status once it ended, -1 if it still runs after `ms`.
-    int wait_exit(int ms) {
-        int64_t deadline = now_ms() + ms;
-        int status = 0;
-        while (now_ms() < deadline) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-    std::string file(const char* name) {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string file(const char* name) { return sdltest::read_file(folder_ / name); }
 };
 
 TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
@@ -240,7 +208,7 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
     int64_t game_over = now_ms();
 
     // 152 steps of the banner, then the program closes itself.
-    int status = wait_exit(10000);
+    int status = program_.wait_exit(10000);
     int64_t took = now_ms() - game_over;
     EXPECT_EQ(status, 0);
     EXPECT_GT(took, 4000);

@@ -343,4 +343,58 @@ void DesktopTest::start_probe(const std::vector<std::string>& env) {
     ASSERT_FALSE(probe_.wait_for("ACTIVATEAPP 1", 5000).empty()) << "the probe was never activated";
 }
 
+bool ProgramRun::start(const std::string& program, const std::string& folder,
+                       const std::vector<std::string>& env) {
+    kill();
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        int null_fd = open("/dev/null", O_RDWR);
+        int err_fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (null_fd >= 0) dup2(null_fd, 0);
+        if (err_fd >= 0) dup2(err_fd, 2);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return true;
+}
+
+int ProgramRun::wait_exit(int ms) {
+    if (pid_ <= 0) return -1;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const int64_t deadline = int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000 + ms;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        if (int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000 >= deadline) return -1;
+        usleep(10000);
+    }
+}
+
+void ProgramRun::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+std::string read_file(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
 }  // namespace sdltest

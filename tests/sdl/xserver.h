@@ -39,6 +39,27 @@ class XServer {
     int display_ = -1;
 };
 
+// The real program run in a folder of its own (its working folder, where it keeps
+// vornik.ini): standard input from /dev/null, standard error into `stderr.txt` there, extra
+// environment `env` ("NAME=value"). Killed when this goes, and dies with the test process.
+class ProgramRun {
+   public:
+    ~ProgramRun() { kill(); }
+    bool start(const std::string& program, const std::string& folder,
+               const std::vector<std::string>& env = {});
+    // The exit status once the program ended (128 + the signal when killed), -1 while it
+    // still runs after `ms`.
+    int wait_exit(int ms);
+    bool running() const { return pid_ > 0; }
+    void kill();
+
+   private:
+    pid_t pid_ = -1;
+};
+
+// The whole content of a file, empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // The probe program (tests/sdl/probe.cpp) with its standard input and output on pipes.
 class Probe {
    public:
