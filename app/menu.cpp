@@ -15,22 +15,22 @@ namespace {
 // In mouse control a right click here is the request for a row, not for the menu: the play
 // screen and one more pixel to the right and below.
 constexpr int NO_MENU_LEFT = SCREEN_X;
-constexpr int NO_MENU_RIGHT = SCREEN_X + SCREEN_WIDTH;   // inclusive
+constexpr int NO_MENU_RIGHT = SCREEN_X + SCREEN_WIDTH;  // inclusive
 constexpr int NO_MENU_TOP = SCREEN_Y;
 constexpr int NO_MENU_BOTTOM = SCREEN_Y + SCREEN_HEIGHT;  // inclusive
 
 // The handling shared by both boxes: OK asks the box to close, closing ends it.
 win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM wparam) {
     switch (message) {
-    case win::WM_COMMAND:
-        if (win::LOWORD(wparam) == win::IDOK) win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
-        return win::FALSE;
-    case win::WM_CLOSE:
-    case win::WM_DESTROY:
-        win::EndDialog(dialog, 0);
-        return win::TRUE;
-    default:
-        return win::FALSE;
+        case win::WM_COMMAND:
+            if (win::LOWORD(wparam) == win::IDOK) win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
+            return win::FALSE;
+        case win::WM_CLOSE:
+        case win::WM_DESTROY:
+            win::EndDialog(dialog, 0);
+            return win::TRUE;
+        default:
+            return win::FALSE;
     }
 }
 
@@ -62,26 +62,27 @@ win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM
 
 win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam) {
     switch (win::LOWORD(wparam)) {
-    case CMD_EXIT:
-        win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
-        break;
-    case CMD_VERSION:
-        win::DialogBoxParamA(app_instance, "ABOUT", frame, about_dialog_proc, 0);
-        break;
-    case CMD_HIGH_SCORE:
-        win::DialogBoxParamA(app_instance, "HI-SCORE", frame, high_score_dialog_proc, 0);
-        break;
-    case CMD_PAUSE:
-        set_pause((game.game_flags & FLAG_PAUSED) == 0);
-        return 0;
-    case CMD_KEY_CUSTOM:
-        win::DialogBoxParamA(app_instance, "HELP", frame, key_custom_dialog_proc, 0);
-        break;
-    case CMD_WEB:
-        win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr, win::SW_SHOWNORMAL);
-        break;
-    default:
-        break;
+        case CMD_EXIT:
+            win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
+            break;
+        case CMD_VERSION:
+            win::DialogBoxParamA(app_instance, "ABOUT", frame, about_dialog_proc, 0);
+            break;
+        case CMD_HIGH_SCORE:
+            win::DialogBoxParamA(app_instance, "HI-SCORE", frame, high_score_dialog_proc, 0);
+            break;
+        case CMD_PAUSE:
+            set_pause((game.game_flags & FLAG_PAUSED) == 0);
+            return 0;
+        case CMD_KEY_CUSTOM:
+            win::DialogBoxParamA(app_instance, "HELP", frame, key_custom_dialog_proc, 0);
+            break;
+        case CMD_WEB:
+            win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr,
+                               win::SW_SHOWNORMAL);
+            break;
+        default:
+            break;
     }
     return win::DefWindowProcA(frame, win::WM_COMMAND, wparam, lparam);
 }

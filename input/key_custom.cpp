@@ -85,9 +85,9 @@ bool refused(int code) {
 }  // namespace
 
 const int REFUSED_KEYS[REFUSED_KEY_COUNT] = {
-    3,   18,  29,  91,  92,  93,  28,  44,  145, 144, 19,  25,  20,  21,  12,  // single keys
-    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,                // F1 to F12
-    124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135,                // F13 to F24
+    3,   18,  29,  91,  92,  93,  28,  44,  145, 144, 19,  25,  20, 21, 12,  // single keys
+    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,              // F1 to F12
+    124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135,              // F13 to F24
 };
 
 win::HWND plate_window = nullptr;
@@ -97,43 +97,43 @@ win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WP
                                     win::LPARAM lparam) {
     (void)lparam;
     switch (message) {
-    case win::WM_INITDIALOG:
-        refresh_labels(dialog);
-        set_check(dialog, ID_MOUSE, game.mouse_mode == 1);
-        set_check(dialog, ID_KEYBOARD, game.mouse_mode != 1);
-        win::SendMessageA(dialog, win::WM_COMMAND,
-                          game.mouse_mode == 1 ? ID_MOUSE : ID_KEYBOARD, 0);
-        return win::TRUE;
+        case win::WM_INITDIALOG:
+            refresh_labels(dialog);
+            set_check(dialog, ID_MOUSE, game.mouse_mode == 1);
+            set_check(dialog, ID_KEYBOARD, game.mouse_mode != 1);
+            win::SendMessageA(dialog, win::WM_COMMAND,
+                              game.mouse_mode == 1 ? ID_MOUSE : ID_KEYBOARD, 0);
+            return win::TRUE;
 
-    case win::WM_COMMAND: {
-        const int id = win::LOWORD(wparam);
-        if (id == win::IDOK) {
-            win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
-        } else if (id >= FIRST_KEY_BUTTON && id <= LAST_KEY_BUTTON) {
-            for (const KeyAction& a : KEY_ACTIONS) {
-                if (a.button == id) capture_key(dialog, a);
+        case win::WM_COMMAND: {
+            const int id = win::LOWORD(wparam);
+            if (id == win::IDOK) {
+                win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
+            } else if (id >= FIRST_KEY_BUTTON && id <= LAST_KEY_BUTTON) {
+                for (const KeyAction& a : KEY_ACTIONS) {
+                    if (a.button == id) capture_key(dialog, a);
+                }
+            } else if (id == ID_MOUSE) {
+                if (checked(dialog, ID_MOUSE)) {
+                    enable_key_controls(dialog, false);
+                    game.mouse_mode = 1;
+                }
+            } else if (id == ID_KEYBOARD) {
+                if (checked(dialog, ID_KEYBOARD)) {
+                    enable_key_controls(dialog, true);
+                    game.mouse_mode = 0;
+                }
             }
-        } else if (id == ID_MOUSE) {
-            if (checked(dialog, ID_MOUSE)) {
-                enable_key_controls(dialog, false);
-                game.mouse_mode = 1;
-            }
-        } else if (id == ID_KEYBOARD) {
-            if (checked(dialog, ID_KEYBOARD)) {
-                enable_key_controls(dialog, true);
-                game.mouse_mode = 0;
-            }
+            return win::FALSE;
         }
-        return win::FALSE;
-    }
 
-    case win::WM_CLOSE:
-    case win::WM_DESTROY:
-        win::EndDialog(dialog, 0);
-        return win::TRUE;
+        case win::WM_CLOSE:
+        case win::WM_DESTROY:
+            win::EndDialog(dialog, 0);
+            return win::TRUE;
 
-    default:
-        return win::FALSE;
+        default:
+            return win::FALSE;
     }
 }
 
@@ -141,43 +141,43 @@ win::INT_PTR key_plate_dialog_proc(win::HWND box, win::UINT message, win::WPARAM
                                    win::LPARAM lparam) {
     (void)lparam;
     switch (message) {
-    case win::WM_INITDIALOG: {
-        plate_window = box;
-        plate_hook = win::SetWindowsHookExA(win::WH_KEYBOARD, key_plate_hook, nullptr,
-                                            win::GetWindowThreadProcessId(box, nullptr));
-        if (!plate_hook) {
-            win::EndDialog(box, 0);  // taken as a cancel by the dialog
-            return win::FALSE;
+        case win::WM_INITDIALOG: {
+            plate_window = box;
+            plate_hook = win::SetWindowsHookExA(win::WH_KEYBOARD, key_plate_hook, nullptr,
+                                                win::GetWindowThreadProcessId(box, nullptr));
+            if (!plate_hook) {
+                win::EndDialog(box, 0);  // taken as a cancel by the dialog
+                return win::FALSE;
+            }
+            // Centred on the owner, above every window. The box's own half-size is that of its
+            // client area.
+            win::RECT client{}, owner{};
+            win::GetClientRect(box, &client);
+            if (win::GetWindowRect(win::GetParent(box), &owner)) {
+                const int x = (owner.left + owner.right) / 2 - (client.right - client.left) / 2;
+                const int y = (owner.top + owner.bottom) / 2 - (client.bottom - client.top) / 2;
+                win::SetWindowPos(box, win::HWND_TOPMOST, x, y, 0, 0,
+                                  win::SWP_NOSIZE | win::SWP_SHOWWINDOW);
+            }
+            return win::TRUE;
         }
-        // Centred on the owner, above every window. The box's own half-size is that of its
-        // client area.
-        win::RECT client{}, owner{};
-        win::GetClientRect(box, &client);
-        if (win::GetWindowRect(win::GetParent(box), &owner)) {
-            const int x = (owner.left + owner.right) / 2 - (client.right - client.left) / 2;
-            const int y = (owner.top + owner.bottom) / 2 - (client.bottom - client.top) / 2;
-            win::SetWindowPos(box, win::HWND_TOPMOST, x, y, 0, 0,
-                              win::SWP_NOSIZE | win::SWP_SHOWWINDOW);
-        }
-        return win::TRUE;
-    }
 
-    case win::WM_KEYDOWN: {
-        const int code = int(wparam);
-        if (code >= PLATE_IGNORED_FROM) return win::TRUE;
-        if (code == PLATE_CANCEL) {
-            win::EndDialog(box, PLATE_CANCEL);
+        case win::WM_KEYDOWN: {
+            const int code = int(wparam);
+            if (code >= PLATE_IGNORED_FROM) return win::TRUE;
+            if (code == PLATE_CANCEL) {
+                win::EndDialog(box, PLATE_CANCEL);
+                win::UnhookWindowsHookEx(plate_hook);
+                return win::FALSE;
+            }
+            if (refused(code)) return win::TRUE;
+            win::EndDialog(box, code);
             win::UnhookWindowsHookEx(plate_hook);
-            return win::FALSE;
+            return win::TRUE;
         }
-        if (refused(code)) return win::TRUE;
-        win::EndDialog(box, code);
-        win::UnhookWindowsHookEx(plate_hook);
-        return win::TRUE;
-    }
 
-    default:
-        return win::FALSE;
+        default:
+            return win::FALSE;
     }
 }
 

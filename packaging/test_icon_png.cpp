@@ -190,7 +190,8 @@ bool decode(const std::vector<uint8_t>& png, Image* out) {
     bool ended = false;
     for (size_t i = 8; i + 12 <= png.size();) {
         const uint32_t length = be32(png, i);
-        const std::string type(png.begin() + std::ptrdiff_t(i + 4), png.begin() + std::ptrdiff_t(i + 8));
+        const std::string type(png.begin() + std::ptrdiff_t(i + 4),
+                               png.begin() + std::ptrdiff_t(i + 8));
         if (i + 12 + length > png.size()) return false;
         if (crc_of(&png[i + 4], length + 4) != be32(png, i + 8 + length)) return false;
         if (type == "IHDR") {
@@ -198,7 +199,8 @@ bool decode(const std::vector<uint8_t>& png, Image* out) {
             out->height = int(be32(png, i + 12));
             if (png[i + 16] != 8 || png[i + 17] != 6 || png[i + 20] != 0) return false;
         } else if (type == "IDAT") {
-            z.insert(z.end(), png.begin() + std::ptrdiff_t(i + 8), png.begin() + std::ptrdiff_t(i + 8 + length));
+            z.insert(z.end(), png.begin() + std::ptrdiff_t(i + 8),
+                     png.begin() + std::ptrdiff_t(i + 8 + length));
         } else if (type == "IEND") {
             ended = true;
         }
@@ -212,7 +214,8 @@ bool decode(const std::vector<uint8_t>& png, Image* out) {
         last = z[i] & 1;
         const size_t n = z[i + 1] | z[i + 2] << 8;
         if ((n ^ (z[i + 3] | z[i + 4] << 8)) != 0xFFFF || i + 5 + n > z.size()) return false;
-        raw.insert(raw.end(), z.begin() + std::ptrdiff_t(i + 5), z.begin() + std::ptrdiff_t(i + 5 + n));
+        raw.insert(raw.end(), z.begin() + std::ptrdiff_t(i + 5),
+                   z.begin() + std::ptrdiff_t(i + 5 + n));
         i += 5 + n;
     }
     uint32_t a = 1, b = 0;

@@ -42,17 +42,17 @@ bool open_address(const char* address);
 struct NativeWindow;  // the backend's record of one native top-level window
 
 struct NativeWindowDesc {
-    int x, y;                // client area's top-left corner, screen pixels
-    int width, height;       // client size, pixels (at least 1)
-    const char* title;       // UTF-8; shown only with `caption`
-    bool caption;            // true: decorated by the desktop (title bar, close box);
-                             // false: no decoration at all (borderless)
-    bool popup;              // a secondary window (dialog, box, menu): no taskbar entry,
-                             // kept above `owner`
-    bool no_activate;        // never takes the keyboard focus (a popup menu)
-    bool topmost;            // above every normal window of the desktop
-    NativeWindow* owner;     // the native window this one belongs to, or null
-    void* layer_window;      // the layer's handle (a win::HWND), for test backends
+    int x, y;             // client area's top-left corner, screen pixels
+    int width, height;    // client size, pixels (at least 1)
+    const char* title;    // UTF-8; shown only with `caption`
+    bool caption;         // true: decorated by the desktop (title bar, close box);
+                          // false: no decoration at all (borderless)
+    bool popup;           // a secondary window (dialog, box, menu): no taskbar entry,
+                          // kept above `owner`
+    bool no_activate;     // never takes the keyboard focus (a popup menu)
+    bool topmost;         // above every normal window of the desktop
+    NativeWindow* owner;  // the native window this one belongs to, or null
+    void* layer_window;   // the layer's handle (a win::HWND), for test backends
 };
 
 // Creates the window hidden, with the given properties; null when the desktop refuses (the
@@ -84,8 +84,8 @@ struct Area {
 // passes the whole area on the first present and after a resize). The backend copies at
 // least `changed` and keeps the rest of what it shows; it may copy more whenever it lost its
 // copy. The layer calls this after the program drew.
-void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height,
-                    int stride, const Area& changed);
+void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height, int stride,
+                    const Area& changed);
 
 // ---- Events --------------------------------------------------------------------------------
 enum EventKind : int {
@@ -134,14 +134,14 @@ void capture_mouse(NativeWindow* window);
 // characters (sdl/: the face fontconfig finds for "IPAPGothic", lang "ja"; headless/: a
 // deterministic made-up face that tests can read back from a frame). `size` is the em in
 // pixels; text is UTF-8 and one line.
-int text_line_height(int size);           // pixels from one line's top to the next one's
+int text_line_height(int size);              // pixels from one line's top to the next one's
 int text_width(const char* utf8, int size);  // advance of the whole line, pixels
 struct TextTarget {
     uint32_t* pixels;         // 0xFFRRGGBB, rows from the top
     int stride;               // pixels per row
     int clip_left, clip_top;  // the part of `pixels` that may change
     int clip_right, clip_bottom;
-    void* layer_window;       // the layer's top-level window owning `pixels`, or null
+    void* layer_window;  // the layer's top-level window owning `pixels`, or null
 };
 // Draws `utf8` with its line box's top-left corner at (x, y) of the target, in `rgb`
 // (0xRRGGBB) blended over what is there.

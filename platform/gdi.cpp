@@ -65,8 +65,8 @@ enum Rop : int { ROP_COPY, ROP_PAINT, ROP_AND };
 // Building one costs about as much as drawing a 29 x 19 picture, and a frame draws a few dozen
 // pictures, often each with its own palette: the tables are kept, found again through a hash
 // index of their palettes, so that every palette of a frame stays once its table is built.
-constexpr int PAIR_TABLES = 64;   // tables kept; beyond that the oldest is replaced
-constexpr int PAIR_INDEX = 256;   // hash index slots (open addressing), a power of two
+constexpr int PAIR_TABLES = 64;  // tables kept; beyond that the oldest is replaced
+constexpr int PAIR_INDEX = 256;  // hash index slots (open addressing), a power of two
 struct PairTable {
     uint32_t palette[16];  // the 32-bit palette it was made from
     uint64_t pairs[256];   // source byte -> left pixel (low half), right pixel (high half)
@@ -177,8 +177,7 @@ inline void quad4(uint32_t* d, const uint64_t* left, const uint64_t* right) {
 #if defined(__SSE2__)
     // Both entries straight into the two halves of one register (movq, movhps).
     __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
-    s = _mm_castps_si128(
-        _mm_loadh_pi(_mm_castsi128_ps(s), reinterpret_cast<const __m64*>(right)));
+    s = _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(s), reinterpret_cast<const __m64*>(right)));
     auto* q = reinterpret_cast<__m128i*>(d);
     if constexpr (R == ROP_PAINT) s = _mm_or_si128(s, _mm_loadu_si128(q));
     if constexpr (R == ROP_AND) s = _mm_and_si128(s, _mm_loadu_si128(q));

@@ -1,6 +1,7 @@
 // FindResource / LoadResource / LockResource over the embedded table.
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 
 #include "platform/win_resource.h"
 
@@ -63,7 +64,9 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
     return reinterpret_cast<const ResourceEntry*>(resource)->data;
 }
 
-void* LockResource(HGLOBAL loaded) { return const_cast<void*>(loaded); }
+void* LockResource(HGLOBAL loaded) {
+    return const_cast<void*>(loaded);
+}
 
 DWORD SizeofResource(HMODULE module, HRSRC resource) {
     if (!module || !resource) return 0;

@@ -17,9 +17,9 @@
 namespace win {
 
 // Raster operations (Windows values).
-constexpr DWORD SRCCOPY = 0x00CC0020;  // D = S
-constexpr DWORD SRCPAINT = 0x00EE0086; // D = D | S
-constexpr DWORD SRCAND = 0x008800C6;   // D = D & S
+constexpr DWORD SRCCOPY = 0x00CC0020;   // D = S
+constexpr DWORD SRCPAINT = 0x00EE0086;  // D = D | S
+constexpr DWORD SRCAND = 0x008800C6;    // D = D & S
 
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD BI_RGB = 0;
@@ -78,15 +78,14 @@ BOOL DeleteDC(HDC dc);           // memory DCs only; the selected bitmap stays
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Only 8 bits per pixel, uncompressed; `bits` receives the pixel memory (bottom-up rows of
 // width rounded up to 4 bytes).
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                         HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 // A bitmap (memory DCs; one DC at a time; returns the previous one), or a region (selects a
 // copy; returns the region's kind as SelectClipRgn does).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);  // fails for a selected bitmap or a window's region
 // From a memory DC (32-bit or 8-bit bitmap) or a window DC.
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-            DWORD rop);
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 // 1:1 only (destination and source sizes equal), 4 or 8 bits per pixel, bottom-up (top-down
 // with a negative height); for a bottom-up picture (sx, sy) counts from its bottom-left
 // corner. Returns the rows asked for (dh), 0 when refused.

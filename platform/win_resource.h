@@ -43,13 +43,13 @@ struct DialogControlTemplate {
     LPCSTR text;  // code page 932; for CONTROL_ICON the icon's resource name or id
     int id;       // -1 when the control has none
     int x, y, cx, cy;
-    LONG style;   // WS_TABSTOP, WS_GROUP, ... on top of the kind's own
+    LONG style;  // WS_TABSTOP, WS_GROUP, ... on top of the kind's own
 };
 struct DialogTemplate {
-    LONG style;       // WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_ bits
+    LONG style;  // WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_ bits
     int x, y, cx, cy;
-    LPCSTR caption;   // code page 932; null for none
-    LPCSTR font;      // code page 932 face name
+    LPCSTR caption;  // code page 932; null for none
+    LPCSTR font;     // code page 932 face name
     int point_size;
     const DialogControlTemplate* controls;
     int control_count;

@@ -72,8 +72,12 @@ struct RECT {
 };
 
 // Word packing of message parameters.
-constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return WORD(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return WORD((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return LPARAM(DWORD((WORD(lo)) | (DWORD(WORD(hi)) << 16)));
 }
@@ -81,11 +85,19 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi) {
     return WPARAM(DWORD((WORD(lo)) | (DWORD(WORD(hi)) << 16)));
 }
 // Signed 16-bit coordinates, for screen positions left of or above the first monitor.
-constexpr int GET_X_LPARAM(LPARAM lp) { return int(SHORT(LOWORD(uintptr_t(lp)))); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return int(SHORT(HIWORD(uintptr_t(lp)))); }
+constexpr int GET_X_LPARAM(LPARAM lp) {
+    return int(SHORT(LOWORD(uintptr_t(lp))));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+    return int(SHORT(HIWORD(uintptr_t(lp))));
+}
 
 // Resources named by an integer id travel in a name pointer.
-inline LPCSTR MAKEINTRESOURCEA(int id) { return reinterpret_cast<LPCSTR>(uintptr_t(WORD(id))); }
-inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+inline LPCSTR MAKEINTRESOURCEA(int id) {
+    return reinterpret_cast<LPCSTR>(uintptr_t(WORD(id)));
+}
+inline bool IS_INTRESOURCE(LPCSTR p) {
+    return (reinterpret_cast<uintptr_t>(p) >> 16) == 0;
+}
 
 }  // namespace win

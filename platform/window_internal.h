@@ -121,8 +121,8 @@ win::HWND hit_test(win::HWND top, int x, int y);
 // when the program had no active window.
 void activate(win::HWND top, win::WORD how);
 void deactivate_program();
-win::HWND enabled_popup_of(win::HWND owner);      // its last shown, enabled owned window
-void resize_surface(win::HWND top);               // after the size of a top-level window changed
+win::HWND enabled_popup_of(win::HWND owner);  // its last shown, enabled owned window
+void resize_surface(win::HWND top);           // after the size of a top-level window changed
 // Notes that `area` (surface pixels; clipped to the surface) of `top`'s surface changed: it
 // is presented at the next turn of the message loop. mark_surface_all: the whole surface.
 void mark_surface(win::HWND top, const win::RECT& area);

@@ -373,8 +373,8 @@ void window_focus(NativeWindow* n) {
 // (the first, or after a resize) is copied whole.
 void window_present(NativeWindow* n, const uint32_t* pixels, int width, int height, int stride,
                     const Area& changed) {
-    win::RECT c{std::max(changed.left, 0), std::max(changed.top, 0),
-                std::min(changed.right, width), std::min(changed.bottom, height)};
+    win::RECT c{std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, width),
+                std::min(changed.bottom, height)};
     if (width != n->frame_width || height != n->frame_height) {
         n->frame_width = width;
         n->frame_height = height;

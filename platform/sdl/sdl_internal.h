@@ -17,21 +17,21 @@ struct _XDisplay;  // Xlib's Display, kept opaque outside the X11 helpers
 namespace backend {
 
 struct NativeWindow {
-    SDL_Window* sdl = nullptr;      // the SDL window
-    uint32_t sdl_id = 0;            // its SDL window id, as events name it
-    unsigned long xwindow = 0;      // its X11 window, 0 when SDL does not run on X11
-    int x = 0, y = 0;               // client area's top-left corner, screen pixels
-    int width = 0, height = 0;      // client size, pixels
-    bool shown = false;             // mapped on the desktop
-    bool presented = false;         // its surface holds a frame of the layer
+    SDL_Window* sdl = nullptr;         // the SDL window
+    uint32_t sdl_id = 0;               // its SDL window id, as events name it
+    unsigned long xwindow = 0;         // its X11 window, 0 when SDL does not run on X11
+    int x = 0, y = 0;                  // client area's top-left corner, screen pixels
+    int width = 0, height = 0;         // client size, pixels
+    bool shown = false;                // mapped on the desktop
+    bool presented = false;            // its surface holds a frame of the layer
     SDL_Surface* copied_to = nullptr;  // the window surface that holds that frame whole
-    bool no_activate = false;       // never given the keyboard focus (a popup menu)
-    bool topmost = false;           // kept above every normal window
-    uint64_t raised = 0;            // stacking order: higher is nearer the top
-    std::vector<uint8_t> mask;      // the outline, width x height bytes; empty: the rectangle
-    bool shaped = false;            // the X server clips the window to `mask`
-    NativeWindow* owner = nullptr;  // the window this one belongs to
-    void* layer_window = nullptr;   // the layer's handle
+    bool no_activate = false;          // never given the keyboard focus (a popup menu)
+    bool topmost = false;              // kept above every normal window
+    uint64_t raised = 0;               // stacking order: higher is nearer the top
+    std::vector<uint8_t> mask;         // the outline, width x height bytes; empty: the rectangle
+    bool shaped = false;               // the X server clips the window to `mask`
+    NativeWindow* owner = nullptr;     // the window this one belongs to
+    void* layer_window = nullptr;      // the layer's handle
 
     // Positions and sizes we asked for ourselves, so that their echoes from the desktop are
     // not reported as the desktop's moves.

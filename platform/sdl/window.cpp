@@ -89,7 +89,7 @@ bool video_start() {
         return false;
     }
     video = Video::running;
-    x_errors_install();  // before any window: SDL's late wakeups must not end us
+    x_errors_install();   // before any window: SDL's late wakeups must not end us
     SDL_StopTextInput();  // an input method must not eat keys
     SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
     SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
@@ -291,8 +291,8 @@ void window_focus(NativeWindow* window) {
     SDL_SetWindowInputFocus(window->sdl);
 }
 
-void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height,
-                    int stride, const Area& changed) {
+void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height, int stride,
+                    const Area& changed) {
     if (window == nullptr || pixels == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;

@@ -13,9 +13,9 @@ using Presenting = ProgramFixture;
 TEST_F(Presenting, WhilePlayingOnlyThePlayScreenGoesToTheDesktop) {
     struct Seen {
         int presents_at_start = 0, presents_at_end = 0;
-        int last_presents = 0;         // presents at the last look
-        int samples = 0;               // looks at a new present
-        int whole_picture_faults = 0;  // the kept frame differed from the window's picture
+        int last_presents = 0;               // presents at the last look
+        int samples = 0;                     // looks at a new present
+        int whole_picture_faults = 0;        // the kept frame differed from the window's picture
         std::vector<win::RECT> other_parts;  // changed parts that were not the play screen
     } seen;
     win::RECT screen{};

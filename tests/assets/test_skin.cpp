@@ -41,8 +41,7 @@ TEST_F(Skin, HeaderAndSizes) {
 // used nowhere inside it, and is not repeated elsewhere in the colour table.
 TEST_F(Skin, TheFaceCoversTheOutlinesInterior) {
     ASSERT_NE(skin.data, nullptr);
-    win::HRGN region =
-        win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
+    win::HRGN region = win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
     ASSERT_NE(region, nullptr);
     const uint8_t* table = skin.data + 54;
     int inside = 0, outside = 0;

@@ -220,9 +220,10 @@ class DialogsOnADesktop : public ::testing::Test {
     void choose(const Geometry& frame, int downs) {
         const int mx = frame.x + SKIN_X, my = frame.y + SKIN_Y;
         click(mx, my, 3);
-        ASSERT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
-            return s.at(mx + 10, my + 10) == platform::RGB_FACE;
-        })) << "no menu" << ended();
+        ASSERT_TRUE(wait_for(
+            3000,
+            [&](const sdltest::Shot& s) { return s.at(mx + 10, my + 10) == platform::RGB_FACE; }))
+            << "no menu" << ended();
         std::vector<std::string> presses(size_t(downs), "Down");
         presses.push_back("Return");
         keys(presses);
@@ -258,9 +259,9 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     // The menu at the click.
     const int mx = frame.x + SKIN_X, my = frame.y + SKIN_Y;
     click(mx, my, 3);
-    ASSERT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
-        return s.at(mx + 10, my + 10) == platform::RGB_FACE;
-    })) << "no menu after a right click on the skin" << ended();
+    ASSERT_TRUE(wait_for(
+        3000, [&](const sdltest::Shot& s) { return s.at(mx + 10, my + 10) == platform::RGB_FACE; }))
+        << "no menu after a right click on the skin" << ended();
     {
         sdltest::Shot s;
         ASSERT_TRUE(sdltest::screenshot(&s));
@@ -316,9 +317,12 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     const int plate_w = (166 * u.cx + 2) / 4, plate_h = (54 * u.cy + 4) / 8;
     const int plate_x = help.x + help.width / 2 - plate_w / 2;
     const int plate_y = help.y + help.height / 2 - plate_h / 2;
-    EXPECT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
-        return shows(s, plate_x, plate_y, plate_w, plate_h, render("ESC to CANSEL"));
-    })) << "no capture box" << ended();
+    EXPECT_TRUE(wait_for(3000,
+                         [&](const sdltest::Shot& s) {
+                             return shows(s, plate_x, plate_y, plate_w, plate_h,
+                                          render("ESC to CANSEL"));
+                         }))
+        << "no capture box" << ended();
     save("key_plate.png", plate_x - 10, plate_y - 10, plate_w + 20, plate_h + 20);
     keys({"w"});
     int label_x, label_y;

@@ -64,9 +64,9 @@ class Program : public ::testing::Test {
     // Starts the program in its own folder with SDL's disk audio and finds its window.
     void start() {
         started_ms_ = now_ms();
-        ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_,
-                                   {"SDL_AUDIODRIVER=disk",
-                                    "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()}));
+        ASSERT_TRUE(program_.start(
+            VORNIK_PROGRAM, folder_,
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()}));
         int64_t deadline = now_ms() + 10000;
         while (xid_ == 0 && now_ms() < deadline) {
             sdltest::Result r =

@@ -4,8 +4,8 @@
 
 #include "game/game.h"
 #include "platform/win_user.h"
-#include "tests/support/alloc_counter.h"
 #include "support.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // top-out, YES, a second game, NO and FLAG_QUIT. Checks the record's ranges after every tick
 // and that play_tick never allocates.
 #include "platform/win_user.h"
-#include "tests/support/alloc_counter.h"
 #include "support.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

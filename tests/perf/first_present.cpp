@@ -30,7 +30,8 @@ void note_now() {
 }  // namespace
 
 extern "C" int SDL_UpdateWindowSurface(void* window) {
-    static update_fn real = reinterpret_cast<update_fn>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+    static update_fn real =
+        reinterpret_cast<update_fn>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
     if (!real) return -1;
     const int result = real(window);  // the frame is on the screen once this returns
     if (!noted && result == 0) {

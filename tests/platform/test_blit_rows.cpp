@@ -42,8 +42,7 @@ uint32_t apply(DWORD rop, uint32_t d, uint32_t s) {
 // Sixteen distinct colours, shifted by `seed` so that palettes differ from one another.
 std::vector<uint32_t> palette_of(int seed) {
     std::vector<uint32_t> p;
-    for (int i = 0; i < 16; ++i)
-        p.push_back(uint32_t((seed * 16 + i) * 2654435761u) & 0xFFFFFFu);
+    for (int i = 0; i < 16; ++i) p.push_back(uint32_t((seed * 16 + i) * 2654435761u) & 0xFFFFFFu);
     return p;
 }
 

@@ -142,10 +142,8 @@ std::string first_fault(const GameState& g) {
         return fault("rise_scroll", -1, g.rise_scroll, "0, 4, 8, 12");
     if (!in_steps(g.rise_slide, 32, 96))
         return fault("rise_slide", -1, g.rise_slide, "0, 32, 64, 96");
-    if (!panel_word_ok(g.swap_upper))
-        return fault("swap_upper", -1, g.swap_upper, "a panel word");
-    if (!panel_word_ok(g.swap_lower))
-        return fault("swap_lower", -1, g.swap_lower, "a panel word");
+    if (!panel_word_ok(g.swap_upper)) return fault("swap_upper", -1, g.swap_upper, "a panel word");
+    if (!panel_word_ok(g.swap_lower)) return fault("swap_lower", -1, g.swap_lower, "a panel word");
 
     // Bit words and the phase.
     if (g.game_flags & ~FLAG_DEFINED_BITS)
@@ -153,7 +151,8 @@ std::string first_fault(const GameState& g) {
     const int32_t inputs[3] = {g.input_held, g.input_pressed, g.input_previous};
     const char* input_names[3] = {"input_held", "input_pressed", "input_previous"};
     for (int i = 0; i < 3; ++i)
-        if (inputs[i] & ~INPUT_DEFINED_BITS) return fault(input_names[i], -1, inputs[i], "INPUT_ bits");
+        if (inputs[i] & ~INPUT_DEFINED_BITS)
+            return fault(input_names[i], -1, inputs[i], "INPUT_ bits");
     if (g.game_phase != PHASE_START && g.game_phase != PHASE_PLAY && g.game_phase != PHASE_END &&
         g.game_phase != PHASE_TOPPED_OUT)
         return fault("game_phase", -1, g.game_phase, "0, 1, 2, 10");

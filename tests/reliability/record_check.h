@@ -15,10 +15,10 @@ namespace record_check {
 // Every defined bit of a cell word: the shape bits and the three marks.
 constexpr int32_t CELL_DEFINED_BITS = CELL_SHAPE | CELL_LINKED | CELL_FRESH | CELL_INCOMING;
 // Every bit that game_flags may carry.
-constexpr int32_t FLAG_DEFINED_BITS =
-    FLAG_RISING | FLAG_CLEARING | FLAG_NEW_LINK | FLAG_PAUSED | FLAG_INACTIVE | FLAG_RISE_NOW |
-    FLAG_BANNER_START | FLAG_POPUP | FLAG_BANNER_GAMEOVER | FLAG_CONTINUE_MENU | FLAG_QUIT |
-    FLAG_TOPPED_OUT;
+constexpr int32_t FLAG_DEFINED_BITS = FLAG_RISING | FLAG_CLEARING | FLAG_NEW_LINK | FLAG_PAUSED |
+                                      FLAG_INACTIVE | FLAG_RISE_NOW | FLAG_BANNER_START |
+                                      FLAG_POPUP | FLAG_BANNER_GAMEOVER | FLAG_CONTINUE_MENU |
+                                      FLAG_QUIT | FLAG_TOPPED_OUT;
 // Every bit of the three input words.
 constexpr int32_t INPUT_DEFINED_BITS =
     INPUT_LEFT | INPUT_RIGHT | INPUT_UP | INPUT_DOWN | INPUT_ROTATE | INPUT_NEXT | INPUT_PAUSE;

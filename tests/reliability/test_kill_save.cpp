@@ -70,7 +70,7 @@ int finish(pid_t pid) {
 }
 
 class KillSave : public ::testing::Test {
-protected:
+   protected:
     fs::path folder;
     void SetUp() override {
         char name[] = "/tmp/vornik-kill-XXXXXX";
@@ -122,9 +122,10 @@ TEST_F(KillSave, FileIsAlwaysOneWholeVersionAndNoTemporarySurvivesTheNextStart) 
         EXPECT_EQ(temporaries(folder), std::vector<std::string>{});
         EXPECT_EQ(read_all(folder / "vornik.ini"), text) << "the start changed the file";
     }
-    std::printf("kill test: %d kills, %d left a temporary, %d left the first version, %d the "
-                "second\n",
-                rounds, left_temporary, seen[0], seen[1]);
+    std::printf(
+        "kill test: %d kills, %d left a temporary, %d left the first version, %d the "
+        "second\n",
+        rounds, left_temporary, seen[0], seen[1]);
     // The kills really landed inside saves and between them.
     EXPECT_GT(left_temporary, 0);
     EXPECT_GT(seen[0], 0);

@@ -27,13 +27,13 @@
 #include "platform/win.h"
 #include "render/play_screen.h"
 #include "sound/sound.h"
-#include "tests/support/alloc_counter.h"
 #include "tests/render/test_sheet.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
-constexpr long TICKS = 10000;             // ticks counted
-constexpr uint64_t START_UP_MS = 1000;    // the program runs this long before counting starts
+constexpr long TICKS = 10000;           // ticks counted
+constexpr uint64_t START_UP_MS = 1000;  // the program runs this long before counting starts
 
 // The continue menu's YES box, play-screen pixels (its middle).
 constexpr int YES_X = 84;
@@ -43,10 +43,12 @@ struct ModeCase {
     const char* name;
     int mouse_mode;  // written to vornik.ini before the start
 };
-void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NoAllocation : public ::testing::TestWithParam<ModeCase> {
-protected:
+   protected:
     std::filesystem::path folder;
     std::filesystem::path old_folder;
 
@@ -88,7 +90,7 @@ protected:
 
 // The player, one turn per tick's worth of time.
 class Player {
-public:
+   public:
     explicit Player(uint32_t seed) : random_(seed) {}
 
     void turn() {
@@ -101,7 +103,7 @@ public:
         }
     }
 
-private:
+   private:
     bool chance(int per_mille) { return int(random_() % 1000) < per_mille; }
 
     void key_turn() {
@@ -114,7 +116,8 @@ private:
             return;
         }
         for (int i = 0; i < 7; ++i) {
-            const int down = KEYS[i] == 'S' && (game.game_flags & FLAG_PAUSED) ? 300 : DOWN_PER_MILLE[i];
+            const int down =
+                KEYS[i] == 'S' && (game.game_flags & FLAG_PAUSED) ? 300 : DOWN_PER_MILLE[i];
             if (held_[i]) {
                 if (chance(450)) release(i, KEYS[i]);
             } else if (chance(down)) {

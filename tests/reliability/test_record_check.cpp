@@ -64,7 +64,9 @@ struct FaultCase {
     std::function<void(GameState&)> spoil;
     const char* reported;  // a piece of the expected report
 };
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -76,14 +78,21 @@ TEST_P(RecordFaults, AreReported) {
 }
 
 const FaultCase FAULTS[] = {
-    {"UndefinedCellBit", [](GameState& g) { g.board[3][2].word = 1 | 0x0010; }, "board cell word[17]"},
+    {"UndefinedCellBit", [](GameState& g) { g.board[3][2].word = 1 | 0x0010; },
+     "board cell word[17]"},
     {"ShapeFive", [](GameState& g) { g.board[9][4].word = 5; }, "board cell word[49]"},
-    {"IncomingUndefinedBit",
-     [](GameState& g) { g.incoming[1].word = CELL_INCOMING | 0x10000; }, "incoming cell word[1]"},
-    {"PendingWithoutLink", [](GameState& g) { g.board[0][0] = Cell{2, 3}; },
+    {"IncomingUndefinedBit", [](GameState& g) { g.incoming[1].word = CELL_INCOMING | 0x10000; },
+     "incoming cell word[1]"},
+    {"PendingWithoutLink",
+     [](GameState& g) {
+         g.board[0][0] = Cell{2, 3};
+     },
      "pending without CELL_LINKED"},
     {"PendingWithMarks",
-     [](GameState& g) { g.board[0][0] = Cell{2 | CELL_LINKED, 3 | CELL_FRESH}; }, "cell pending"},
+     [](GameState& g) {
+         g.board[0][0] = Cell{2 | CELL_LINKED, 3 | CELL_FRESH};
+     },
+     "cell pending"},
     {"LinkWorkCornerBits", [](GameState& g) { g.link_work[7] = 16; }, "link_work[7]"},
     {"LinkBaseIncomingRow", [](GameState& g) { g.link_base[52] = 1; }, "link_base[52]"},
     {"SwapPhaseOffStep", [](GameState& g) { g.swap_phase = 45; }, "swap_phase"},

@@ -82,15 +82,19 @@ struct Coverage {
 
 int phase_slot(int32_t phase) {
     switch (phase) {
-    case PHASE_START: return 0;
-    case PHASE_PLAY: return 1;
-    case PHASE_TOPPED_OUT: return 2;
-    default: return 3;
+        case PHASE_START:
+            return 0;
+        case PHASE_PLAY:
+            return 1;
+        case PHASE_TOPPED_OUT:
+            return 2;
+        default:
+            return 3;
     }
 }
 
 class Player {
-public:
+   public:
     explicit Player(uint32_t seed) : random_(seed) {}
 
     // The desktop events of one tick's worth of time.
@@ -100,8 +104,12 @@ public:
         const struct {
             int key;
             int down_per_mille;  // chance that the key goes down this tick, when up
-        } keys[] = {{win::VK_UP, 60},     {win::VK_DOWN, 60},    {win::VK_LEFT, 70},
-                    {win::VK_RIGHT, 70},  {win::VK_SPACE, 90},   {win::VK_RETURN, 12},
+        } keys[] = {{win::VK_UP, 60},
+                    {win::VK_DOWN, 60},
+                    {win::VK_LEFT, 70},
+                    {win::VK_RIGHT, 70},
+                    {win::VK_SPACE, 90},
+                    {win::VK_RETURN, 12},
                     {'S', (game.game_flags & FLAG_PAUSED) ? 200 : 3}};
         for (int i = 0; i < 7; ++i) {
             const int key = keys[i].key;
@@ -148,7 +156,7 @@ public:
 
     void forget_activation() { inactive_ = false; }
 
-private:
+   private:
     bool chance(int per_mille) { return int(random_() % 1000) < per_mille; }
     int between(int low, int high) { return low + int(random_() % uint32_t(high - low + 1)); }
 
@@ -158,7 +166,7 @@ private:
 };
 
 class Soak : public ::testing::Test {
-protected:
+   protected:
     win::HWND screen = nullptr;
 
     void SetUp() override {
@@ -222,8 +230,8 @@ TEST_F(Soak, RandomInputKeepsEveryFieldInRange) {
         win::InvalidateRect(screen, nullptr, win::FALSE);
         pump();
         fault = record_check::first_fault(game);
-        ASSERT_TRUE(fault.empty()) << "after the paint of tick " << tick << " (seed " << seed
-                                   << "): " << fault;
+        ASSERT_TRUE(fault.empty())
+            << "after the paint of tick " << tick << " (seed " << seed << "): " << fault;
 
         ++seen.ticks_in_phase[phase_slot(game.game_phase)];
         if (!(flags_before & FLAG_CLEARING) && (game.game_flags & FLAG_CLEARING)) ++seen.clears;
@@ -243,13 +251,13 @@ TEST_F(Soak, RandomInputKeepsEveryFieldInRange) {
         }
     }
 
-    std::printf("soak: %ld ticks, seed %u: %ld in start, %ld in play, %ld topped out, %ld in the "
-                "end menu; %ld programs, %ld new games, %ld clears, %ld swaps, %ld rows, "
-                "%ld paused, %ld inactive, best score %d\n",
-                ticks, seed, seen.ticks_in_phase[0], seen.ticks_in_phase[1],
-                seen.ticks_in_phase[2], seen.ticks_in_phase[3], seen.programs, seen.new_games,
-                seen.clears, seen.swaps, seen.rises, seen.paused_ticks, seen.inactive_ticks,
-                seen.best_score);
+    std::printf(
+        "soak: %ld ticks, seed %u: %ld in start, %ld in play, %ld topped out, %ld in the "
+        "end menu; %ld programs, %ld new games, %ld clears, %ld swaps, %ld rows, "
+        "%ld paused, %ld inactive, best score %d\n",
+        ticks, seed, seen.ticks_in_phase[0], seen.ticks_in_phase[1], seen.ticks_in_phase[2],
+        seen.ticks_in_phase[3], seen.programs, seen.new_games, seen.clears, seen.swaps, seen.rises,
+        seen.paused_ticks, seen.inactive_ticks, seen.best_score);
 
     // Every tick was painted, and the run saw the whole game, not one corner of it.
     EXPECT_GE(headless::last_frame(screen).presents - presents_before, ticks);

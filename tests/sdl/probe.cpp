@@ -38,8 +38,8 @@ constexpr int CHILD_X = 70, CHILD_Y = 70;    // child's place in the frame
 constexpr int CHILD_W = 100, CHILD_H = 60;   // child size, pixels
 constexpr POINT OUTLINE[] = {{60, 0},    {180, 0},  {240, 60}, {240, 140},
                              {180, 200}, {60, 200}, {0, 140},  {0, 60}};
-constexpr uint32_t FRAME_RGB = 0xD02020;  // red
-constexpr uint32_t CHILD_RGB = 0x2040E0;  // blue
+constexpr uint32_t FRAME_RGB = 0xD02020;       // red
+constexpr uint32_t CHILD_RGB = 0x2040E0;       // blue
 constexpr uint32_t RECOLOURED_RGB = 0x20C040;  // green: the child after "recolour"
 
 uint32_t child_rgb = CHILD_RGB;  // the child's colour now

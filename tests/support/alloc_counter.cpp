@@ -26,13 +26,27 @@ inline void note(long* counter) {
 }  // namespace
 
 namespace alloc_counter {
-bool available() { return VORNIK_COUNT_ALLOCATIONS != 0; }
-void start() { counting = true; }
-void stop() { counting = false; }
-void reset() { new_count = malloc_count = 0; }
-void trap_on_first(bool on) { trap = on; }
-long new_calls() { return new_count; }
-long malloc_calls() { return malloc_count; }
+bool available() {
+    return VORNIK_COUNT_ALLOCATIONS != 0;
+}
+void start() {
+    counting = true;
+}
+void stop() {
+    counting = false;
+}
+void reset() {
+    new_count = malloc_count = 0;
+}
+void trap_on_first(bool on) {
+    trap = on;
+}
+long new_calls() {
+    return new_count;
+}
+long malloc_calls() {
+    return malloc_count;
+}
 }  // namespace alloc_counter
 
 #if VORNIK_COUNT_ALLOCATIONS
@@ -98,8 +112,12 @@ void* counted_new_aligned(std::size_t size, std::align_val_t alignment) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return counted_new(size); }
-void* operator new[](std::size_t size) { return counted_new(size); }
+void* operator new(std::size_t size) {
+    return counted_new(size);
+}
+void* operator new[](std::size_t size) {
+    return counted_new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     note(&new_count);
     return std::malloc(size ? size : 1);
@@ -108,15 +126,35 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     note(&new_count);
     return std::malloc(size ? size : 1);
 }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_new_aligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_new_aligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return counted_new_aligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return counted_new_aligned(size, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 #endif

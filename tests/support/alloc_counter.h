@@ -2,8 +2,8 @@
 // operator new and every malloc-family call (the C allocator's entry points are replaced in
 // the test program and passed on to the C library's own).
 //
-// Callers: the allocation tests and benchmarks, from their one thread. Under AddressSanitizer, which owns the
-// allocator, nothing is replaced and available() is false.
+// Callers: the allocation tests and benchmarks, from their one thread. Under AddressSanitizer,
+// which owns the allocator, nothing is replaced and available() is false.
 #pragma once
 
 namespace alloc_counter {

@@ -13,9 +13,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/window_outline.h"
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/font.h"
-#include "app/window_outline.h"
 #include "tools/assetgen/shapes.h"
 
 namespace {
