@@ -39,13 +39,6 @@ DialogRec* rec_of(win::HWND w) {
     return nullptr;
 }
 
-bool within(win::HWND w, win::HWND root) {
-    for (; w; w = w->parent) {
-        if (w == root) return true;
-    }
-    return false;
-}
-
 bool usable(win::HWND w) {
     return window_valid(w) && window_visible(w) && win::IsWindowEnabled(w);
 }

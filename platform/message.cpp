@@ -3,8 +3,8 @@
 // One FIFO holds posted and input messages in the order they came, and the quit request at the
 // place where it was posted. WM_PAINT is made only when nothing else matches, for the first
 // shown window (parents before children) that has an update region. Each look at the queue
-// first brings the native windows up to date (creating, showing, presenting what was drawn)
-// and takes every event the backend has.
+// first brings the native windows up to date (sync_natives, native.cpp: creating, showing,
+// presenting what was drawn) and takes every event the backend has.
 #include <algorithm>
 #include <cstring>
 
@@ -20,7 +20,6 @@ struct MessageState {
     win::MSG queue[QUEUE_CAPACITY];
     int head = 0;  // index of the oldest message
     int count = 0;
-    win::HWND focus_request = nullptr;              // ask the backend to focus it at the next turn
     bool focus_changed = false;                     // an EVENT_FOCUS came in this batch
     backend::NativeWindow* focus_native = nullptr;  // the last one's window
     win::WPARAM buttons = 0;                        // MK_ bits of the buttons held
@@ -58,13 +57,6 @@ win::MSG make(win::HWND w, win::UINT message, win::WPARAM wparam, win::LPARAM lp
     return m;
 }
 
-bool within(win::HWND w, win::HWND root) {
-    for (; w; w = w->parent) {
-        if (w == root) return true;
-    }
-    return false;
-}
-
 bool matches(const win::MSG& m, win::HWND filter, win::UINT first, win::UINT last) {
     if (filter && !within(m.hwnd, filter)) return false;
     if (m.message == win::WM_QUIT) return true;  // no message range holds the quit back
@@ -92,69 +84,6 @@ win::HWND find_paint(win::HWND filter, win::UINT first, win::UINT last) {
 
 bool anything_waiting() {
     return ms.count > 0 || find_paint(nullptr, 0, 0) != nullptr;
-}
-
-void create_native(win::HWND t) {
-    backend::NativeWindowDesc d{};
-    d.x = t->rect.left;
-    d.y = t->rect.top;
-    d.width = std::max<int>(t->rect.right - t->rect.left, 1);
-    d.height = std::max<int>(t->rect.bottom - t->rect.top, 1);
-    std::string title = utf8_from_cp932(t->text.c_str());
-    d.title = title.c_str();
-    d.caption = (t->style & win::WS_CAPTION) == win::WS_CAPTION;
-    d.popup = (t->style & win::WS_POPUP) != 0 || t->owner != nullptr;
-    d.no_activate = (t->ex_style & win::WS_EX_NOACTIVATE) != 0;
-    d.topmost = (t->ex_style & win::WS_EX_TOPMOST) != 0;
-    d.owner = t->owner ? t->owner->native : nullptr;
-    d.layer_window = t;
-    t->native = backend::window_create(d);
-    if (!t->native) {
-        t->native_failed = true;
-        return;
-    }
-    win::HICON icon = t->cls->small_icon ? t->cls->small_icon : t->cls->icon;
-    if (icon && icon->image) {
-        backend::window_set_icon(t->native, icon->image->rgba, icon->image->width,
-                                 icon->image->height);
-    }
-    shape_native(t);
-    backend::window_show(t->native, true);
-    t->native_shown = true;
-    mark_surface_all(t);  // presented whole just below
-}
-
-// Brings the native windows up to date: made, shown or hidden, presented, focused.
-void sync_natives() {
-    for (win::HWND t : all_top_levels()) {
-        const bool shown = (t->style & win::WS_VISIBLE) != 0;
-        if (shown && !t->native && !t->native_failed) create_native(t);
-        if (!t->native) continue;
-        if (shown != t->native_shown) {
-            backend::window_show(t->native, shown);
-            t->native_shown = shown;
-        }
-        const win::RECT& d = t->dirty_rect;
-        const bool drawn = d.left < d.right && d.top < d.bottom;
-        if (shown && (t->surface_dirty || drawn)) {
-            // Only what was drawn since the last present goes to the desktop.
-            backend::Area changed{0, 0, t->surface_w, t->surface_h};
-            if (!t->surface_dirty) changed = {d.left, d.top, d.right, d.bottom};
-            backend::window_present(t->native, t->surface.data(), t->surface_w, t->surface_h,
-                                    t->surface_w, changed);
-            t->surface_dirty = false;
-            t->dirty_rect = {0, 0, 0, 0};
-        }
-    }
-    if (ms.focus_request) {
-        if (!window_valid(ms.focus_request) || ms.focus_request->native_failed) {
-            ms.focus_request = nullptr;
-        } else if (ms.focus_request->native) {
-            win::HWND t = ms.focus_request;
-            ms.focus_request = nullptr;
-            backend::window_focus(t->native);
-        }
-    }
 }
 
 void post_mouse(win::HWND target, win::UINT message, int sx, int sy) {
@@ -362,7 +291,7 @@ void purge_messages(win::HWND w) {
             ++i;
         }
     }
-    if (ms.focus_request == w) ms.focus_request = nullptr;
+    cancel_focus_request(w);
 }
 
 void invalidate(win::HWND w, const win::RECT* rect, bool erase) {
@@ -402,13 +331,9 @@ void validate(win::HWND w) {
     w->update_rect = {0, 0, 0, 0};
 }
 
-void request_focus(win::HWND top) {
-    ms.focus_request = top;
-}
-
 void reset_messages() {
     ms.head = ms.count = 0;
-    ms.focus_request = nullptr;
+    cancel_focus_request(nullptr);
     ms.focus_changed = false;
     ms.focus_native = nullptr;
     ms.buttons = 0;

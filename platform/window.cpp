@@ -3,7 +3,7 @@
 //
 // Top-level windows own a 32-bit surface of their size; children draw into it. A top-level
 // window gets its native window at the first turn of the queue after it is first shown
-// (message.cpp), when its size and outline are final.
+// (native.cpp), when its size and outline are final.
 #include <strings.h>
 #include <unistd.h>
 
@@ -57,14 +57,6 @@ int height_of(win::HWND w) {
 
 bool enabled(win::HWND w) {
     return !(w->style & win::WS_DISABLED);
-}
-
-// Whether `w` is `root` or lies inside it.
-bool within(win::HWND w, win::HWND root) {
-    for (; w; w = w->parent) {
-        if (w == root) return true;
-    }
-    return false;
 }
 
 bool alive(win::HWND w, uint64_t serial) {
@@ -244,6 +236,13 @@ win::IconRec* icon_for(const win::IconImage* image) {
 }
 
 }  // namespace
+
+bool within(win::HWND w, win::HWND root) {
+    for (; w; w = w->parent) {
+        if (w == root) return true;
+    }
+    return false;
+}
 
 bool window_valid(win::HWND w) {
     return w && std::find(ws.windows.begin(), ws.windows.end(), w) != ws.windows.end();

@@ -110,6 +110,7 @@ namespace platform {
 bool window_valid(win::HWND window);             // a live window
 win::HWND top_level_of(win::HWND window);        // itself for a top-level window
 bool window_visible(win::HWND window);           // it and all its parents have WS_VISIBLE
+bool within(win::HWND window, win::HWND root);   // `window` is `root` or lies inside it
 const std::vector<win::HWND>& all_top_levels();  // creation order
 win::HWND window_of_native(backend::NativeWindow* native);
 // Offset of the window's client origin in its top-level window's surface.
@@ -138,10 +139,16 @@ bool post(win::HWND window, win::UINT message, win::WPARAM wparam, win::LPARAM l
 void purge_messages(win::HWND window);  // drops what is queued for a window being destroyed
 void invalidate(win::HWND window, const win::RECT* rect, bool erase);  // rect: client coords
 void validate(win::HWND window);
-void request_focus(win::HWND top);  // asks the backend for the focus at the next turn
 void reset_messages();
 
-// ---- GDI (gdi.cpp) -------------------------------------------------------------------------
+// ---- Native windows (native.cpp) -----------------------------------------------------------
+// Brings the native windows up to date: made, shown or hidden, presented, focused. Called by
+// the queue at each look, before it takes the backend's events.
+void sync_natives();
+void request_focus(win::HWND top);            // asks the backend for the focus at the next turn
+void cancel_focus_request(win::HWND window);  // if it is for `window`; null: whichever
+
+// ---- GDI objects (gdi.cpp); the blits that draw through them are in blit.cpp ----------------
 // Where a DC draws: 32-bit pixels, the offset of logical (0, 0) in them, and the clip.
 struct DrawTarget {
     uint32_t* pixels;              // 0xFFRRGGBB
@@ -154,8 +161,10 @@ struct DrawTarget {
 // False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap).
 bool draw_target(win::HDC dc, DrawTarget* out);
 void mark_drawn(const DrawTarget& target);
-void gdi_register(void* object);    // a new bitmap or region
-bool gdi_live(const void* object);  // a bitmap or region not yet deleted
+bool dc_live(const win::DcRec* dc);                // a DC not yet deleted
+void intersect(win::RECT& a, const win::RECT& b);  // a becomes its overlap with b (none: empty)
+void gdi_register(void* object);                   // a new bitmap or region
+bool gdi_live(const void* object);                 // a bitmap or region not yet deleted
 void gdi_unregister(const void* object);
 win::DcRec* window_dc(win::HWND window);  // creates the window's DC on first use
 void free_window_dc(win::HWND window);

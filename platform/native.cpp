@@ -1,0 +1,85 @@
+// The native side of the top-level windows: each gets its backend window when first shown,
+// and whatever the program drew since the last turn of the queue is presented.
+#include <algorithm>
+#include <string>
+
+#include "platform/window_internal.h"
+
+namespace platform {
+namespace {
+
+win::HWND focus_request = nullptr;  // ask the backend to focus it at the next turn
+
+void create_native(win::HWND t) {
+    backend::NativeWindowDesc d{};
+    d.x = t->rect.left;
+    d.y = t->rect.top;
+    d.width = std::max<int>(t->rect.right - t->rect.left, 1);
+    d.height = std::max<int>(t->rect.bottom - t->rect.top, 1);
+    std::string title = utf8_from_cp932(t->text.c_str());
+    d.title = title.c_str();
+    d.caption = (t->style & win::WS_CAPTION) == win::WS_CAPTION;
+    d.popup = (t->style & win::WS_POPUP) != 0 || t->owner != nullptr;
+    d.no_activate = (t->ex_style & win::WS_EX_NOACTIVATE) != 0;
+    d.topmost = (t->ex_style & win::WS_EX_TOPMOST) != 0;
+    d.owner = t->owner ? t->owner->native : nullptr;
+    d.layer_window = t;
+    t->native = backend::window_create(d);
+    if (!t->native) {
+        t->native_failed = true;
+        return;
+    }
+    win::HICON icon = t->cls->small_icon ? t->cls->small_icon : t->cls->icon;
+    if (icon && icon->image) {
+        backend::window_set_icon(t->native, icon->image->rgba, icon->image->width,
+                                 icon->image->height);
+    }
+    shape_native(t);
+    backend::window_show(t->native, true);
+    t->native_shown = true;
+    mark_surface_all(t);  // presented whole just below
+}
+
+}  // namespace
+
+void sync_natives() {
+    for (win::HWND t : all_top_levels()) {
+        const bool shown = (t->style & win::WS_VISIBLE) != 0;
+        if (shown && !t->native && !t->native_failed) create_native(t);
+        if (!t->native) continue;
+        if (shown != t->native_shown) {
+            backend::window_show(t->native, shown);
+            t->native_shown = shown;
+        }
+        const win::RECT& d = t->dirty_rect;
+        const bool drawn = d.left < d.right && d.top < d.bottom;
+        if (shown && (t->surface_dirty || drawn)) {
+            // Only what was drawn since the last present goes to the desktop.
+            backend::Area changed{0, 0, t->surface_w, t->surface_h};
+            if (!t->surface_dirty) changed = {d.left, d.top, d.right, d.bottom};
+            backend::window_present(t->native, t->surface.data(), t->surface_w, t->surface_h,
+                                    t->surface_w, changed);
+            t->surface_dirty = false;
+            t->dirty_rect = {0, 0, 0, 0};
+        }
+    }
+    if (focus_request) {
+        if (!window_valid(focus_request) || focus_request->native_failed) {
+            focus_request = nullptr;
+        } else if (focus_request->native) {
+            win::HWND t = focus_request;
+            focus_request = nullptr;
+            backend::window_focus(t->native);
+        }
+    }
+}
+
+void request_focus(win::HWND top) {
+    focus_request = top;
+}
+
+void cancel_focus_request(win::HWND window) {
+    if (!window || focus_request == window) focus_request = nullptr;
+}
+
+}  // namespace platform
