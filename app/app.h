@@ -3,9 +3,10 @@
 // Callers: main() calls win_main() once with the program's module. win_main registers the
 // classes "vornik" (frame_window_proc) and "window area" (play_screen_proc of render/),
 // brings the game, the sounds and the settings to their start, creates the frame window and
-// runs the only loop of the program, which also paces the game: one play_tick() at most every
-// STEP_INTERVAL_MS while the program is active and no message waits. Everything runs on this
-// one thread. May call: game/, sound/, settings/, render/ and the platform layer.
+// runs the only loop of the program, which also paces the game: one game_step() (app/step.h)
+// at most every STEP_INTERVAL_MS while the program is active and no message waits. Everything
+// runs on this one thread. main() calls start_up() before the entry, as a runtime runs its
+// static initializers. May call: game/, input/, sound/, settings/, render/ and the platform.
 #pragma once
 
 #include "platform/win.h"
@@ -17,10 +18,14 @@ constexpr win::DWORD STEP_INTERVAL_MS = 32;
 constexpr int SCREEN_X = 75;
 constexpr int SCREEN_Y = 169;
 
-// Application variables (app_instance itself is declared in render/play_screen.h, which the
-// play screen needs too).
+// Application variables.
+extern win::HINSTANCE app_instance;  // the program's module, stored first by the entry
 extern int app_active;           // wParam of the last WM_ACTIVATEAPP; the game runs while nonzero
 extern win::HWND screen_window;  // the play-screen child, made by the frame window
+
+// The work that precedes the entry, in this order: the swap arc table, then the random seed
+// from the millisecond clock.
+void start_up();
 
 // The program's entry: only `instance` is used. Returns -1 when a window class or the frame
 // window cannot be made (nothing is written then), else 0 once the loop has ended and the

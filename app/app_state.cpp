@@ -1,6 +1,5 @@
 // The application variables shared by the entry, the frame window and the play screen.
 #include "app/app.h"
-#include "render/play_screen.h"
 
 win::HINSTANCE app_instance = nullptr;
 int app_active = 0;

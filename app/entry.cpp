@@ -1,7 +1,9 @@
 // The entry: start-up in its fixed order, the main loop that paces the game, and shut-down.
 #include "app/app.h"
+#include "app/step.h"
 #include "game/game.h"
 #include "render/play_screen.h"
+#include "render/swap_arc.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
 
@@ -80,13 +82,18 @@ int run_main_loop(win::HWND frame) {
 
         // A late step is never made up: the spacing counts from when the step really ran.
         last_step_time = now;
-        play_tick();
+        game_step();
         if (!win::GetUpdateRect(screen_window, nullptr, win::FALSE))
             win::InvalidateRect(screen_window, nullptr, win::FALSE);
     }
 }
 
 }  // namespace
+
+void start_up() {
+    build_swap_arc();
+    seed_random(win::timeGetTime());
+}
 
 int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     app_instance = instance;

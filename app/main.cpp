@@ -2,5 +2,6 @@
 #include "app/app.h"
 
 int main() {
+    start_up();
     return win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
 }

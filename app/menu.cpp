@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/step.h"
 #include "game/game.h"
 #include "input/key_custom.h"
 #include "render/play_screen.h"
@@ -73,6 +74,7 @@ win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lpar
             break;
         case CMD_PAUSE:
             set_pause((game.game_flags & FLAG_PAUSED) == 0);
+            hand_over_sounds();  // the pause stops the sound now, not at the next step
             return 0;
         case CMD_KEY_CUSTOM:
             win::DialogBoxParamA(app_instance, "HELP", frame, key_custom_dialog_proc, 0);

@@ -1,7 +1,6 @@
 // Clearing and scoring: the points of a new link, the sweep animation over the linked
 // panels, the commit that removes them, the all-clear bonus and the score popup.
 #include "game/game.h"
-#include "sound/sound.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ void finish() {
     game.clear_beat = 0;
     game.clear_sweep_col = 0;
     game.clear_pass = 0;
-    play_sound(SOUND_STOP);
+    request_sound(SOUND_STOP);
 
     // Panels carried by a swap under way are still on the field.
     int panels = 0;
@@ -82,7 +81,7 @@ void finish() {
         game.popup_value = ALL_CLEAR_BONUS;
         game.game_flags |= FLAG_POPUP;
         game.popup_timer = BONUS_POPUP_TICKS;
-        play_sound(SOUND_FANFARE, 0, 2);
+        request_sound(SOUND_FANFARE, 0, 2);
     }
 }
 
@@ -108,7 +107,7 @@ void clear_tick() {
 
     switch (game.clear_step) {
         case 0:
-            play_sound(SOUND_CLEAR, 1, 5);
+            request_sound(SOUND_CLEAR, 1, 5);
             game.popup_timer = CLEAR_POPUP_TICKS;
             game.clear_step = 1;
             [[fallthrough]];

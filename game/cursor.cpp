@@ -1,17 +1,8 @@
 // The two-cell cursor, the NEXT request, the PAUSE key and the swap of the two panels under
 // the cursor; the mouse position mapped to a field cell.
 #include "game/game.h"
-#include "sound/sound.h"
 
 namespace {
-
-// Play-field geometry in play-screen pixels.
-constexpr int FIELD_LEFT = 15;
-constexpr int FIELD_TOP = 65;
-constexpr int FIELD_RIGHT = 154;   // last pixel column inside the field
-constexpr int FIELD_BOTTOM = 244;  // last pixel row inside the field
-constexpr int CELL_WIDTH = 28;
-constexpr int CELL_HEIGHT = 18;
 
 constexpr int32_t SWAP_STEP = 30;  // degrees the carried panels turn per tick
 constexpr int32_t SWAP_END = 180;  // half a turn: the panels land
@@ -22,7 +13,7 @@ int32_t lowest_cursor_row() {
 }
 
 void move_sound() {
-    play_sound(SOUND_MOVE, 0, 20);
+    request_sound(SOUND_MOVE, 0, 20);
 }
 
 // Takes the panel out of a cell for the swap. A linked panel stays and finishes its clear;
@@ -51,7 +42,7 @@ void put_panel(int row, int col, int32_t panel) {
 }
 
 void start_swap() {
-    play_sound(SOUND_SWAP, 0, 10);
+    request_sound(SOUND_SWAP, 0, 10);
     game.swap_col = game.cursor_col;
     game.swap_row = game.cursor_row;
     game.swap_phase = SWAP_STEP;
@@ -73,7 +64,7 @@ void advance_swap() {
         game.game_flags &= ~FLAG_POPUP;
         game.game_flags |= FLAG_TOPPED_OUT;
         game.game_phase = PHASE_TOPPED_OUT;
-        play_sound(SOUND_TOPPED_OUT, 0, 2);
+        request_sound(SOUND_TOPPED_OUT, 0, 2);
     }
     put_panel(game.swap_row + 1, game.swap_col, game.swap_upper);
 }
@@ -149,7 +140,8 @@ void cursor_tick() {
 }
 
 void mouse_to_cell(int x, int y) {
-    if (x >= FIELD_LEFT && x <= FIELD_RIGHT && y >= FIELD_TOP && y <= FIELD_BOTTOM) {
+    if (x >= FIELD_LEFT && x < FIELD_LEFT + FIELD_WIDTH && y >= FIELD_TOP &&
+        y < FIELD_TOP + FIELD_HEIGHT) {
         game.mouse_moved = 1;
         int col = (x - FIELD_LEFT) / CELL_WIDTH;
         int row = (y - FIELD_TOP) / CELL_HEIGHT;

@@ -1,12 +1,16 @@
 // The game core: the one game record, its constants and every rule of play.
 //
-// Callers: the main loop calls play_tick() once per step (a tick, nominally 32 ms); window
-// procedures and dialogs read and write the fields of `game` directly between ticks; the
-// renderer reads them while painting. Everything runs on the one thread of the message loop.
+// Callers: the main loop samples the keys into the record (sample_input, input/) and then
+// calls play_tick() once per step (a tick, nominally 32 ms); window procedures and dialogs read
+// and write the fields of `game` directly between ticks; the renderer reads them while
+// painting. Everything runs on the one thread of the message loop.
 //
-// The core may call only input/ (sample_input, and clock_ms for the random seed) and sound/
-// (play_sound). It knows no window, no screen and no file, allocates nothing, throws nothing
-// and has no failing input. The link search recurses at most 50 calls deep.
+// The core is a leaf: it includes and calls nothing of the program's other rooms. It reads
+// no clock (the start-up code hands it the seed) and plays no sound: it appends its sound
+// requests, in order, to `sound_requests`, which its caller hands to the sound effects after
+// every call that may have made one (play_tick, set_pause). It knows no window, no screen and
+// no file, allocates nothing, throws nothing and has no failing input. The link search recurses
+// at most 50 calls deep.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,15 @@ struct Cell {
     int32_t word;     // shape in bits 0..2 and the CELL_ marks
     int32_t pending;  // shape waiting behind a linked panel, 0 when none
 };
+
+// ---- Field geometry, play-screen pixels ---------------------------------------------------
+
+constexpr int FIELD_LEFT = 15;                          // x of the field's left edge
+constexpr int FIELD_TOP = 65;                           // y of the field's top edge
+constexpr int CELL_WIDTH = 28;                          // column pitch
+constexpr int CELL_HEIGHT = 18;                         // row pitch
+constexpr int FIELD_WIDTH = FIELD_COLS * CELL_WIDTH;    // 140
+constexpr int FIELD_HEIGHT = FIELD_ROWS * CELL_HEIGHT;  // 180
 
 // ---- Condition bits of game_flags ----------------------------------------------------------
 
@@ -85,6 +98,38 @@ struct LevelEntry {
     int32_t interval;  // ticks between rises
 };
 extern const LevelEntry LEVEL_TABLE[LEVEL_COUNT];
+
+// ---- Sound requests ------------------------------------------------------------------------
+
+// Sound ids. A smaller priority number passed with an id is the more important sound.
+constexpr int SOUND_STOP = -1;       // stops whatever plays
+constexpr int SOUND_MOVE = 0;        // the cursor moved
+constexpr int SOUND_SWAP = 1;        // a swap started
+constexpr int SOUND_CLEAR = 2;       // a clear runs (looped)
+constexpr int SOUND_DANGER = 3;      // panels near the top (looped)
+constexpr int SOUND_GAME_OVER = 4;   // game over
+constexpr int SOUND_FANFARE = 5;     // game start, all-clear bonus
+constexpr int SOUND_CONTINUE = 6;    // the continue prompt opens
+constexpr int SOUND_TOPPED_OUT = 7;  // the field topped out
+constexpr int SOUND_COUNT = 8;
+
+struct SoundRequest {
+    int32_t id;        // SOUND_ id
+    int32_t looped;    // 1 = looped
+    int32_t priority;  // smaller is more important
+};
+
+// A step asks for six sounds at most (a top-out, a clear's stop and fanfare, two cursor moves
+// and a swap); the room to spare is for calls outside a step before the next hand-over.
+constexpr int SOUND_REQUEST_CAPACITY = 16;
+struct SoundRequests {
+    SoundRequest items[SOUND_REQUEST_CAPACITY];  // in the order they were made
+    int32_t count;                               // 0..SOUND_REQUEST_CAPACITY
+};
+
+// The requests made since the caller last emptied the queue. A request beyond the capacity is
+// dropped; the caller empties the queue (count = 0) once it has handed them over.
+extern SoundRequests sound_requests;
 
 // ---- The game record -----------------------------------------------------------------------
 
@@ -174,14 +219,15 @@ extern uint32_t random_seed;
 
 // ---- Operations ----------------------------------------------------------------------------
 
-void new_game_reset();             // empties the field and starts a new game in PHASE_START
-void play_tick();                  // one game step
-void set_pause(bool on);           // true pauses, false resumes
-void update_level();               // level from score
-void rise_tick();                  // the rise step, ending with the link search, clear and popup
-int random_int(int n);             // 0..n-1 for 1 <= n <= 65535; advances the generator
-void seed_random();                // seed from the millisecond clock
-void cursor_tick();                // cursor, NEXT, PAUSE and the swap
+void new_game_reset();            // empties the field and starts a new game in PHASE_START
+void play_tick();                 // one game step over the input fields sampled before it
+void set_pause(bool on);          // true pauses, false resumes
+void update_level();              // level from score
+void rise_tick();                 // the rise step, ending with the link search, clear and popup
+int random_int(int n);            // 0..n-1 for 1 <= n <= 65535; advances the generator
+void seed_random(uint32_t seed);  // the generator's state; the start-up code passes the clock
+void request_sound(int id, int looped = 0, int priority = 0);  // appends to sound_requests
+void cursor_tick();                                            // cursor, NEXT, PAUSE and the swap
 void mouse_to_cell(int x, int y);  // mouse position over the play screen to a field cell
 void find_links();                 // marks every panel on a line across the field
 void clear_points();      // popup place, points and FLAG_POPUP of a new link (end of find_links)

@@ -1,7 +1,5 @@
 // The top-level phases of a game: start banner, play, topped out, continue menu and game over.
 #include "game/game.h"
-#include "input/sample_input.h"
-#include "sound/sound.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ void start_tick() {
     int32_t count;
     if (game.start_step == 0) {
         game.start_step = 1;
-        play_sound(SOUND_FANFARE, 0, 1);
+        request_sound(SOUND_FANFARE, 0, 1);
         game.game_flags |= FLAG_BANNER_START;
         count = 0;
     } else {
@@ -97,8 +95,8 @@ void end_tick() {
             game.game_flags |= FLAG_CONTINUE_MENU;
             game.end_ticks = 0;
             game.end_step = 1;
-            play_sound(SOUND_STOP);
-            play_sound(SOUND_CONTINUE, 0, 1);
+            request_sound(SOUND_STOP);
+            request_sound(SOUND_CONTINUE, 0, 1);
             continue_menu_tick();  // the menu reads its input in the tick that opens it
             break;
         case 1:
@@ -106,7 +104,7 @@ void end_tick() {
             break;
         case 2:
             game.game_flags = FLAG_BANNER_GAMEOVER;  // every other bit goes at once
-            play_sound(SOUND_GAME_OVER, 0, 1);
+            request_sound(SOUND_GAME_OVER, 0, 1);
             game.end_step = 3;
             break;
         default:
@@ -131,7 +129,6 @@ void topped_out_tick() {
 }  // namespace
 
 void play_tick() {
-    sample_input();
     switch (game.game_phase) {
         case PHASE_START:
             game.topout_ticks = 0;
@@ -158,7 +155,7 @@ void set_pause(bool on) {
     if (on) {
         if (game.game_flags & FLAG_PAUSED) return;
         game.game_flags |= FLAG_PAUSED;
-        play_sound(SOUND_STOP);
+        request_sound(SOUND_STOP);
     } else {
         // Nothing restarts: a loop the pause silenced stays silent.
         game.game_flags &= ~FLAG_PAUSED;

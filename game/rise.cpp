@@ -1,8 +1,6 @@
 // Rising rows: the rise timer, the row build with its random rule, the scroll and shift of the
 // field, the slide of the new row and its blink; and the game's random generator.
 #include "game/game.h"
-#include "input/sample_input.h"
-#include "sound/sound.h"
 
 uint32_t random_seed;  // the generator's one word, outside the game record
 
@@ -70,7 +68,7 @@ void top_out() {
     game.game_flags &= ~FLAG_POPUP;
     game.game_flags |= FLAG_TOPPED_OUT;
     game.game_phase = PHASE_TOPPED_OUT;
-    play_sound(SOUND_TOPPED_OUT, 0, 2);
+    request_sound(SOUND_TOPPED_OUT, 0, 2);
 }
 
 void scroll_and_shift() {
@@ -161,6 +159,6 @@ int random_int(int n) {
     return static_cast<int>(((random_seed >> 16) * static_cast<uint32_t>(n)) >> 16);
 }
 
-void seed_random() {
-    random_seed = clock_ms();
+void seed_random(uint32_t seed) {
+    random_seed = seed;
 }

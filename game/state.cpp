@@ -1,7 +1,13 @@
-// The game record, the level table and the reset of a new game.
+// The game record, the sound request queue, the level table and the reset of a new game.
 #include "game/game.h"
 
 GameState game;  // static storage: every field is 0 at program start
+SoundRequests sound_requests;
+
+void request_sound(int id, int looped, int priority) {
+    if (sound_requests.count >= SOUND_REQUEST_CAPACITY) return;
+    sound_requests.items[sound_requests.count++] = SoundRequest{id, looped, priority};
+}
 
 const LevelEntry LEVEL_TABLE[LEVEL_COUNT] = {
     {0, 120},    {10000, 110}, {20000, 100}, {30000, 90}, {40000, 80},  {50000, 70},

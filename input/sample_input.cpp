@@ -2,7 +2,6 @@
 #include "input/sample_input.h"
 
 #include "game/game.h"
-#include "platform/win_mm.h"
 #include "platform/win_user.h"
 
 namespace {
@@ -38,8 +37,4 @@ void sample_input() {
         game.input_pressed = 0;
         game.input_previous = 0;
     }
-}
-
-uint32_t clock_ms() {
-    return win::timeGetTime();
 }

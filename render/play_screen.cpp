@@ -11,11 +11,10 @@ int cursor_shown = 1;
 
 namespace {
 
-constexpr int SCORE_DIGIT_SPACING = 5;                // extra pixels between the score's digits
-constexpr int DIGIT_SIZE = 15;                        // digit pictures are 15 x 15
-constexpr int LAMP_PERIOD = 8;                        // paints in danger per lamp toggle
-constexpr int POPUP_RISE_STEP = 7;                    // popup_rise counts per pixel of lift
-constexpr int FIELD_WIDTH = FIELD_COLS * CELL_WIDTH;  // 140
+constexpr int SCORE_DIGIT_SPACING = 5;     // extra pixels between the score's digits
+constexpr int DIGIT_SIZE = 15;             // digit pictures are 15 x 15
+constexpr int LAMP_PERIOD = 8;             // paints in danger per lamp toggle
+constexpr int POPUP_RISE_STEP = 7;         // popup_rise counts per pixel of lift
 constexpr int INCOMING_GAP = FIELD_WIDTH;  // incoming panels trail their covers by the field width
 constexpr int FRAME_LIFT = 4;              // a panel waiting behind a linked one floats up and left
 
@@ -69,8 +68,8 @@ void track_system_cursor(win::HWND window) {
 // Step 2: the backdrop over the whole surface. The field grid covers the field's rectangle
 // right after, so only the frame around it is copied: the same picture for half the work.
 void copy_backdrop(win::HDC dc) {
-    constexpr int FIELD_RIGHT = FIELD_LEFT + FIELD_WIDTH;               // 155
-    constexpr int FIELD_BOTTOM = FIELD_TOP + FIELD_ROWS * CELL_HEIGHT;  // 245
+    constexpr int FIELD_RIGHT = FIELD_LEFT + FIELD_WIDTH;   // 155
+    constexpr int FIELD_BOTTOM = FIELD_TOP + FIELD_HEIGHT;  // 245
     const Sprite b = sprites.backdrop;
     draw_sprite_part(dc, win::SRCCOPY, b, 0, 0, 0, 0, SCREEN_WIDTH, FIELD_TOP);
     draw_sprite_part(dc, win::SRCCOPY, b, 0, FIELD_BOTTOM, 0, FIELD_BOTTOM, SCREEN_WIDTH,
@@ -194,7 +193,8 @@ win::LRESULT play_screen_proc(win::HWND window, win::UINT message, win::WPARAM w
     switch (message) {
         case win::WM_CREATE:
             // The window lives on without its pictures; the paint then shows a blank screen.
-            load_sprites(app_instance, window);
+            // The pictures are the resources of the module that made the window.
+            load_sprites(reinterpret_cast<const win::CREATESTRUCTA*>(lparam)->hInstance, window);
             return 0;
         case win::WM_DESTROY:
             release_sprites();

@@ -5,7 +5,8 @@
 // invalidates the window after every game step, and its WM_PAINT composes a whole frame from
 // the game record into the sheet's back buffer and copies it to the window in one blit.
 // May call: the sprite sheet (render/sprites.h), the swap arc (render/swap_arc.h), the game
-// record and mouse_to_cell (game/game.h), the danger loop (sound/sound.h) and the platform.
+// record, its field geometry and mouse_to_cell (game/game.h), the danger loop (sound/sound.h)
+// and the platform. The pictures come from the module given at the window's creation.
 //
 // Besides drawing, a paint has three effects others rely on: it hides the system cursor while
 // the pointer is over the active play screen and shows it again when it leaves
@@ -17,21 +18,14 @@
 
 #include "platform/win.h"
 
-// The program's module; set by the entry before any window exists (defined in app/).
-extern win::HINSTANCE app_instance;
-
 // 1 from the frame window's activation to its deactivation, 0 at start (written by the frame).
 extern int screen_active;
 // 1 while this program has the system cursor shown, 1 at start (written here and by the frame).
 extern int cursor_shown;
 
-// Geometry in play-screen pixels.
+// Geometry in play-screen pixels (the field's own is the core's: game/game.h).
 constexpr int SCREEN_WIDTH = 179;
 constexpr int SCREEN_HEIGHT = 263;
-constexpr int FIELD_LEFT = 15;    // x of the field's left edge
-constexpr int FIELD_TOP = 65;     // y of the field's top edge
-constexpr int CELL_WIDTH = 28;    // column pitch, pixels
-constexpr int CELL_HEIGHT = 18;   // row pitch, pixels
 constexpr int SCORE_RIGHT = 152;  // x just past the score's last digit
 constexpr int SCORE_BOTTOM = 55;  // y just below the score's digits
 constexpr int LAMP_X = 167;       // top-left corner of the danger lamp

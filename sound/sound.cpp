@@ -1,7 +1,6 @@
 // The sound effects over the platform's one-voice player.
 #include "sound/sound.h"
 
-#include "game/game.h"
 #include "platform/win_mm.h"
 #include "platform/win_resource.h"
 
@@ -27,7 +26,7 @@ void load_sounds() {
     }
 }
 
-int play_sound(int id, int looped, int priority) {
+int play_sound(int id, int looped, int priority, bool mouse_control) {
     if (id == SOUND_STOP) {
         win::sndPlaySoundA(nullptr, win::SND_SYNC);
         sound_current = -1;
@@ -43,7 +42,7 @@ int play_sound(int id, int looped, int priority) {
     if (result != win::TRUE) {
         if (priority > sound_priority) return result;  // less important than the current one
         // The danger loop never restarts itself; in mouse control no sound does.
-        if (id == sound_current && (id == SOUND_DANGER || game.mouse_mode == 1)) return result;
+        if (id == sound_current && (id == SOUND_DANGER || mouse_control)) return result;
         result = win::sndPlaySoundA(sound_data[id], PLAY_FLAGS | loop);
     }
     if (result == win::TRUE) {
@@ -58,7 +57,7 @@ int current_sound() {
 }
 
 void start_danger_loop() {
-    play_sound(SOUND_DANGER, 1, 6);
+    play_sound(SOUND_DANGER, 1, 6);  // never restarts itself, whatever the control mode
 }
 
 void stop_danger_loop() {

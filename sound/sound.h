@@ -1,25 +1,17 @@
 // The eight sound effects and the priority rule that decides which one is heard.
 //
-// Callers: the entry calls load_sounds() once at start-up, before any window exists; the game
-// core plays effects by id with play_sound(); the play screen's paint starts and stops the
-// danger loop. Everything runs on the one thread of the message loop.
+// Callers: the entry calls load_sounds() once at start-up, before any window exists; the
+// entry plays the core's sound requests with play_sound() right after each core call, in the
+// order they were made; the play screen's paint starts and stops the danger loop. Everything
+// runs on the one thread of the message loop.
 //
-// This room calls only the platform layer (resources and sndPlaySoundA) and reads the control
-// mode from the game record. Playback is asynchronous in the platform's one-voice player; this
-// module only remembers which sound it started last and at which priority.
+// This room calls only the platform layer (resources and sndPlaySoundA); the sound ids are the
+// core's (game/game.h), and the control mode comes with each call. Playback is asynchronous in
+// the platform's one-voice player; this module only remembers which sound it started last and
+// at which priority.
 #pragma once
 
-// Sound ids. A smaller priority number passed with an id is the more important sound.
-constexpr int SOUND_STOP = -1;       // stops whatever plays
-constexpr int SOUND_MOVE = 0;        // the cursor moved
-constexpr int SOUND_SWAP = 1;        // a swap started
-constexpr int SOUND_CLEAR = 2;       // a clear runs (looped)
-constexpr int SOUND_DANGER = 3;      // panels near the top (looped)
-constexpr int SOUND_GAME_OVER = 4;   // game over
-constexpr int SOUND_FANFARE = 5;     // game start, all-clear bonus
-constexpr int SOUND_CONTINUE = 6;    // the continue prompt opens
-constexpr int SOUND_TOPPED_OUT = 7;  // the field topped out
-constexpr int SOUND_COUNT = 8;
+#include "game/game.h"  // the SOUND_ ids
 
 // Resource ids of the "WAV" resources, indexed by sound id.
 constexpr int SOUND_RESOURCE_IDS[SOUND_COUNT] = {149, 140, 151, 144, 147, 142, 146, 141};
@@ -32,9 +24,10 @@ constexpr int SOUND_LOAD_ORDER[SOUND_COUNT] = {SOUND_MOVE,      SOUND_SWAP,     
 // every later one stay silent. Forgets any set loaded before.
 void load_sounds();
 
-// Plays sound `id` once, or looped when `looped` is 1, if `priority` lets it in. Returns 1 when
-// it started, 0 when it did not (missing, refused or outside -1..7), -1 for SOUND_STOP.
-int play_sound(int id, int looped = 0, int priority = 0);
+// Plays sound `id` once, or looped when `looped` is 1, if `priority` lets it in; in mouse
+// control (`mouse_control`) no sound restarts itself. Returns 1 when it started, 0 when it did
+// not (missing, refused or outside -1..7), -1 for SOUND_STOP.
+int play_sound(int id, int looped = 0, int priority = 0, bool mouse_control = false);
 
 // Id of the last sound started, -1 after a stop (a sound that ended by itself still counts).
 int current_sound();

@@ -81,6 +81,7 @@ class ProgramFixture : public ::testing::Test {
             ADD_FAILURE() << "the program was still running after ten minutes";
             headless::close(nullptr);
         });
+        start_up();  // as main() does before the entry
         result = win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
     }
 

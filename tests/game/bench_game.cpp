@@ -59,13 +59,13 @@ BENCHMARK(BM_FindLinksFirst)->Arg(LINES)->Arg(MESH)->ArgNames({"field"});
 void BM_PlayTickDuringClear(benchmark::State& state) {
     fresh_play();
     fill(Field(state.range(0)));
-    play_tick();  // the search links the field and the clear starts
+    game_step();  // the search links the field and the clear starts
     const GameState start = game;
     alloc_counter::reset();
     long ticks = 0;
     for (auto _ : state) {
         alloc_counter::start();
-        play_tick();
+        game_step();
         alloc_counter::stop();
         ++ticks;
         if (game.clear_step != 1) game = start;

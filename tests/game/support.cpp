@@ -124,6 +124,7 @@ void CoreTest::SetUp() {
     platform::keys_release_all();
     remove_sounds();
     play_sound(SOUND_STOP);
+    sound_requests.count = 0;  // none left over from the test before
     fresh_play();
     random_seed = 1;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/step.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/keystate.h"
@@ -60,8 +61,9 @@ class CoreTest : public ::testing::Test {
    protected:
     void SetUp() override;
     void TearDown() override;
+    // Steps as the main loop makes them: keys sampled, the tick, its sounds handed over.
     static void ticks(int n) {
-        for (int i = 0; i < n; ++i) play_tick();
+        for (int i = 0; i < n; ++i) game_step();
     }
 };
 

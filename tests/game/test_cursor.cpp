@@ -48,6 +48,7 @@ TEST_P(CursorMove, StaysInBoundsAndClicksOnlyWhenItMoves) {
     if (c.rising) game.game_flags |= FLAG_RISING;
     game.input_pressed = c.pressed;
     cursor_tick();
+    hand_over_sounds();
     EXPECT_EQ(game.cursor_row, c.want_row);
     EXPECT_EQ(game.cursor_col, c.want_col);
     EXPECT_EQ(current_sound(), c.sound ? SOUND_MOVE : -1);
@@ -88,6 +89,7 @@ TEST_P(Swap, TakesFiveTicksAndLandsCrosswise) {
     game.board[5][1] = c.lower;
     game.input_pressed = INPUT_ROTATE;
     cursor_tick();
+    hand_over_sounds();
     EXPECT_EQ(current_sound(), SOUND_SWAP);
     EXPECT_EQ(game.swap_row, 4);
     EXPECT_EQ(game.swap_col, 1);

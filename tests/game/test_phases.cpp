@@ -1,5 +1,6 @@
 // The phases of a game: the start banner, play, topped out, the continue menu, game over;
 // the level, the high score, the pause switch and the new-game reset.
+#include "app/menu.h"
 #include "platform/win_user.h"
 #include "support.h"
 
@@ -280,12 +281,15 @@ TEST_F(Phases, HighScoreFollowsTheScoreInPlay) {
 TEST_F(Phases, SetPauseOnStopsSoundOnce) {
     play_sound(SOUND_CLEAR, 1, 5);
     set_pause(true);
+    hand_over_sounds();
     EXPECT_NE(game.game_flags & FLAG_PAUSED, 0);
     EXPECT_EQ(current_sound(), -1);
     play_sound(SOUND_SWAP, 0, 10);
     set_pause(true);  // already paused: nothing, the sound plays on
+    hand_over_sounds();
     EXPECT_EQ(current_sound(), SOUND_SWAP);
     set_pause(false);
+    hand_over_sounds();
     EXPECT_EQ(game.game_flags & FLAG_PAUSED, 0);
     EXPECT_EQ(current_sound(), SOUND_SWAP);
 }
@@ -358,6 +362,41 @@ TEST_F(Phases, ClickFlagsLastOneTickInEveryPhase) {
         EXPECT_EQ(game.mouse_clicked, 0) << phase;
         EXPECT_EQ(game.mouse_next, 0) << phase;
     }
+}
+
+// The core only asks: the continue menu's opening step queues the stop and the prompt in that
+// order, nothing is heard until the caller hands them over, and the hand-over empties the
+// queue.
+TEST_F(Phases, StepQueuesItsSoundsInOrderForTheCaller) {
+    play_sound(SOUND_SWAP, 0, 10);
+    game.game_phase = PHASE_END;
+    game.end_step = 0;
+    play_tick();
+    ASSERT_EQ(sound_requests.count, 2);
+    EXPECT_EQ(sound_requests.items[0].id, SOUND_STOP);
+    EXPECT_EQ(sound_requests.items[1].id, SOUND_CONTINUE);
+    EXPECT_EQ(sound_requests.items[1].priority, 1);
+    EXPECT_EQ(current_sound(), SOUND_SWAP);  // still what played before the step
+    hand_over_sounds();
+    EXPECT_EQ(sound_requests.count, 0);
+    EXPECT_EQ(current_sound(), SOUND_CONTINUE);
+}
+
+// The menu's Pause is a call outside a step: its stop is heard at once, not at the next step.
+TEST_F(Phases, MenuPauseStopsTheSoundWithoutAStep) {
+    play_sound(SOUND_CLEAR, 1, 5);
+    frame_command(nullptr, win::MAKEWPARAM(CMD_PAUSE, 0), 0);
+    EXPECT_NE(game.game_flags & FLAG_PAUSED, 0);
+    EXPECT_EQ(current_sound(), -1);
+    EXPECT_EQ(sound_requests.count, 0);
+}
+
+// A caller that never hands over loses the requests beyond the queue's room, never more.
+TEST_F(Phases, QueueKeepsItsCapacity) {
+    for (int i = 0; i < SOUND_REQUEST_CAPACITY + 5; ++i) request_sound(SOUND_MOVE, 0, i);
+    EXPECT_EQ(sound_requests.count, SOUND_REQUEST_CAPACITY);
+    EXPECT_EQ(sound_requests.items[SOUND_REQUEST_CAPACITY - 1].priority,
+              SOUND_REQUEST_CAPACITY - 1);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(Rise, TimingOfOneRise) {
     int tick = 0;
     for (const Expect& e : expected) {
         while (tick < e.tick) {
-            play_tick();
+            game_step();
             ++tick;
         }
         EXPECT_EQ(game.rise_phase, e.phase) << "tick " << tick;
@@ -231,6 +231,7 @@ TEST_P(Shift, TopRowPanelTopsOutAndTheShiftStillHappens) {
     game.rise_scroll = 12;
     game.incoming[1].word = 4 | FRESH_IN;
     rise_tick();
+    hand_over_sounds();
     EXPECT_EQ(game.rise_phase, 2);
     EXPECT_EQ(game.board[0][2].word, 2 | CELL_LINKED);
     EXPECT_EQ(game.board[0][2].pending, 1);
@@ -350,7 +351,7 @@ TEST_F(Rise, SameSeedSameRows) {
         random_seed = 424242;
         for (int i = 0; i < 600; ++i) {
             if (i % 50 == 0) tap(win::VK_RETURN);
-            play_tick();
+            game_step();
             for (const Cell& c : game.incoming) words.push_back(c.word);
         }
     }

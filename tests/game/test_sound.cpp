@@ -260,9 +260,9 @@ TEST_F(Sounds, MoveRestartsItselfOnlyInKeyboardControl) {
 
     play_sound(SOUND_STOP);
     game.mouse_mode = 1;
-    ASSERT_EQ(play_sound(SOUND_MOVE, 0, 20), 1);
+    ASSERT_EQ(play_sound(SOUND_MOVE, 0, 20, game.mouse_mode == 1), 1);
     headless::advance_ms(50);
-    EXPECT_EQ(play_sound(SOUND_MOVE, 0, 20), 0);  // dropped
+    EXPECT_EQ(play_sound(SOUND_MOVE, 0, 20, game.mouse_mode == 1), 0);  // dropped
     headless::advance_ms(120);
     EXPECT_FALSE(platform::sound_playing());
 }
@@ -339,8 +339,10 @@ TEST_F(Sounds, PauseDuringAClear) {
     ticks(1);
     EXPECT_EQ(heard(), SOUND_CLEAR);
     set_pause(true);
+    hand_over_sounds();
     EXPECT_EQ(heard(), -1);
     set_pause(false);
+    hand_over_sounds();
     ticks(5);
     EXPECT_EQ(heard(), -1);
     EXPECT_EQ(game.clear_step, 1);

@@ -166,7 +166,7 @@ class WholeGame : public test::CoreTest {
         headless::advance_ms(32);
         alloc_counter::reset();
         alloc_counter::start();
-        play_tick();
+        game_step();
         alloc_counter::stop();
         ASSERT_EQ(alloc_counter::new_calls() + alloc_counter::malloc_calls(), 0)
             << "play_tick allocated, tick " << tick_;

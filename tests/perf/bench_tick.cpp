@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "app/step.h"
 #include "game/game.h"
 #include "platform/keystate.h"
 #include "platform/win_user.h"
@@ -54,7 +55,7 @@ void one_tick(const GameState& start, uint32_t seed) {
     random_seed = seed;
     platform::key_event(win::VK_SPACE, true, false);  // ROTATE: a swap starts
     platform::key_event(win::VK_SPACE, false, false);
-    play_tick();
+    game_step();
 }
 
 int linked_cells() {

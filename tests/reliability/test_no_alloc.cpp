@@ -210,6 +210,7 @@ TEST_P(NoAllocation, TenThousandTicksAndPaintsAfterStartUp) {
         headless::close(nullptr);
     });
 
+    start_up();
     const int result = win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
     alloc_counter::stop();
 

@@ -21,10 +21,12 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/step.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/win.h"
 #include "render/play_screen.h"
+#include "render/swap_arc.h"
 #include "sound/sound.h"
 #include "tests/reliability/record_check.h"
 #include "tests/render/test_sheet.h"
@@ -178,6 +180,7 @@ class Soak : public ::testing::Test {
                               &count, false, platform::embedded_resource_count == 0);
         platform::set_module_resources(table, count);
         app_instance = win::GetModuleHandleA(nullptr);
+        build_swap_arc();
         load_sounds();
 
         win::WNDCLASSEXA wc = {};
@@ -223,7 +226,7 @@ TEST_F(Soak, RandomInputKeepsEveryFieldInRange) {
         const int32_t flags_before = game.game_flags;
         const int32_t swap_before = game.swap_phase;
         const int32_t rise_before = game.rise_phase;
-        play_tick();
+        game_step();
         std::string fault = record_check::first_fault(game);
         ASSERT_TRUE(fault.empty()) << "after tick " << tick << " (seed " << seed << "): " << fault;
 

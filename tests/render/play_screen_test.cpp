@@ -369,8 +369,8 @@ using PlayScreen = ScreenFixture;
 
 TEST_F(PlayScreen, SlotsPointAtTheSheetOffsets) {
     const uint8_t* sheet = nullptr;
-    win::HRSRC r = win::FindResourceA(app_instance, win::MAKEINTRESOURCEA(102), "BIN");
-    sheet = static_cast<const uint8_t*>(win::LockResource(win::LoadResource(app_instance, r)));
+    win::HRSRC r = win::FindResourceA(instance, win::MAKEINTRESOURCEA(102), "BIN");
+    sheet = static_cast<const uint8_t*>(win::LockResource(win::LoadResource(instance, r)));
     ASSERT_NE(sheet, nullptr);
     struct Expect {
         Sprite sprite;

@@ -11,6 +11,7 @@
 #include "platform/win.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
+#include "render/swap_arc.h"
 #include "sound/sound.h"
 #include "tests/render/test_sheet.h"
 
@@ -20,6 +21,7 @@ class ScreenFixture : public ::testing::Test {
     static constexpr int SCREEN_TOP = 100;
 
     win::HWND window = nullptr;
+    win::HINSTANCE instance = nullptr;  // the module whose resources the screen uses
 
     // `with_sheet` false leaves the sheet out of the program's resources.
     // Runs in open() just after the desktop's reset, before the window is made: what a test
@@ -33,7 +35,8 @@ class ScreenFixture : public ::testing::Test {
         const win::ResourceEntry* table =
             test_sheet::table(nullptr, 0, &count, !with_sheet, /*with_sounds=*/true);
         platform::set_module_resources(table, count);
-        app_instance = win::GetModuleHandleA(nullptr);
+        instance = win::GetModuleHandleA(nullptr);
+        build_swap_arc();
         load_sounds();
         play_sound(SOUND_STOP);
 
@@ -47,12 +50,12 @@ class ScreenFixture : public ::testing::Test {
         wc.cbSize = sizeof wc;
         wc.style = win::CS_OWNDC;
         wc.lpfnWndProc = play_screen_proc;
-        wc.hInstance = app_instance;
+        wc.hInstance = instance;
         wc.lpszClassName = "window area";
         ASSERT_NE(win::RegisterClassExA(&wc), 0);
-        window = win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, SCREEN_LEFT,
-                                      SCREEN_TOP, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
-                                      app_instance, nullptr);
+        window =
+            win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, SCREEN_LEFT, SCREEN_TOP,
+                                 SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, instance, nullptr);
         ASSERT_NE(window, nullptr);
         win::ShowWindow(window, win::SW_SHOW);
         pump();
