@@ -1,6 +1,9 @@
-// End-to-end helpers: processes with bounded waits, the private X server, the probe.
+// End-to-end helpers: processes with bounded waits, the private X server, the probe, the
+// program fixture.
 #include "tests/sdl/xserver.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +20,18 @@
 #include <sstream>
 
 namespace sdltest {
-namespace {
 
 int64_t now_ms() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+
+void sleep_ms(int ms) {
+    if (ms > 0) usleep(useconds_t(ms) * 1000);
+}
+
+namespace {
 
 // In a child before exec: die with the test, and keep no inherited pipe end but `keep`.
 void child_setup() {
@@ -155,7 +164,36 @@ bool XServer::start(const std::string& screen) {
     return run({"xdpyinfo"}, 10000).code == 0;
 }
 
+bool XServer::start_window_manager(const std::string& home) {
+    if (pid_ <= 0 || !have_program("openbox")) return false;
+    manager_ = fork();
+    if (manager_ < 0) return false;
+    if (manager_ == 0) {
+        child_setup();
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        const int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0) {
+            dup2(null_fd, 0);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+        }
+        exec_or_die({"openbox", "--sm-disable"});
+    }
+    // It manages the screen once the root names its check window.
+    return wait_until(10000, [] {
+        const Result r = run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        return r.code == 0 && r.out.find("window id #") != std::string::npos;
+    });
+}
+
 void XServer::stop() {
+    if (manager_ > 0) {
+        kill(manager_, SIGTERM);
+        reap(manager_, now_ms() + 3000);
+        manager_ = -1;
+    }
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     reap(pid_, now_ms() + 5000);
@@ -297,6 +335,65 @@ bool xdotool(const std::vector<std::string>& args) {
     return run(argv).code == 0;
 }
 
+Geometry window_geometry(unsigned long id) {
+    const Result r = run({"xdotool", "getwindowgeometry", "--shell", std::to_string(id)});
+    Geometry g;
+    if (r.code != 0) return g;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
+        if (line.rfind("WIDTH=", 0) == 0) g.width = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0) g.height = std::atoi(line.c_str() + 7);
+    }
+    return g;
+}
+
+namespace {
+// The first shown window named exactly `name`, 0 for none.
+unsigned long shown_window(const std::string& name) {
+    const Result r = run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
+    return r.code == 0 ? std::strtoul(r.out.c_str(), nullptr, 10) : 0;
+}
+}  // namespace
+
+unsigned long find_window(const std::string& name, int ms) {
+    unsigned long id = 0;
+    wait_until(ms, [&] { return (id = shown_window(name)) != 0; });
+    return id;
+}
+
+bool window_gone(const std::string& name, int ms) {
+    return wait_until(ms, [&] { return shown_window(name) == 0; });
+}
+
+int system_pointer_pixels() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return -1;
+    int shown = -1;
+    int event_base = 0, error_base = 0;
+    if (XFixesQueryExtension(display, &event_base, &error_base)) {
+        if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+            shown = 0;
+            for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
+                shown += (image->pixels[i] >> 24) != 0;  // not fully transparent
+            XFree(image);
+        }
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
+bool save_screenshot(const std::string& path, int x, int y, int width, int height) {
+    return run({"import", "-window", "root", "-crop",
+                std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                    "+" + std::to_string(y),
+                "+repage", path},
+               15000)
+               .code == 0;
+}
+
 bool screenshot(Shot* out) {
     const Result r = run({"import", "-window", "root", "-depth", "8", "ppm:-"}, 15000);
     if (r.code != 0) return false;
@@ -344,19 +441,30 @@ void DesktopTest::start_probe(const std::vector<std::string>& env) {
 }
 
 bool ProgramRun::start(const std::string& program, const std::string& folder,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env, const std::vector<std::string>& args) {
     kill();
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        child_setup();
         if (chdir(folder.c_str()) != 0) _exit(126);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env) {
+            const size_t equals = e.find('=');
+            if (equals == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, equals).c_str(), e.c_str() + equals + 1, 1);
+        }
         int null_fd = open("/dev/null", O_RDWR);
         int err_fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (null_fd >= 0) dup2(null_fd, 0);
         if (err_fd >= 0) dup2(err_fd, 2);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& a : argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        execv(program.c_str(), pointers.data());
         _exit(127);
     }
     return true;
@@ -364,19 +472,18 @@ bool ProgramRun::start(const std::string& program, const std::string& folder,
 
 int ProgramRun::wait_exit(int ms) {
     if (pid_ <= 0) return -1;
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    const int64_t deadline = int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000 + ms;
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    int code = -1;
+    wait_until(
+        ms,
+        [&] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
             pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        if (int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000 >= deadline) return -1;
-        usleep(10000);
-    }
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        5);
+    return code;
 }
 
 void ProgramRun::kill() {
@@ -395,6 +502,85 @@ std::string read_file(const std::string& path) {
         std::fclose(f);
     }
     return out;
+}
+
+// ---- ProgramTest ---------------------------------------------------------------------------
+
+void ProgramTest::SetUp() {
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert"}) {
+        ASSERT_TRUE(have_program(tool)) << tool << " is missing (scripts/install-deps installs it)";
+    }
+    ASSERT_TRUE(x_.start("800x700x24")) << "no X server";
+    std::string name = "/tmp/vornik-";
+    for (char c : std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    name += "-XXXXXX";
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    folder_ = name;
+    std::filesystem::create_directories(folder_ / "home");
+    std::filesystem::create_directories(folder_ / "config");
+}
+
+void ProgramTest::TearDown() {
+    program_.kill();
+    x_.stop();
+    if (folder_.empty()) return;
+    if (!HasFailure())
+        std::filesystem::remove_all(folder_);
+    else
+        std::printf("kept %s\n", folder_.c_str());
+}
+
+void ProgramTest::start_window_manager() {
+    ASSERT_TRUE(x_.start_window_manager((folder_ / "home").string()))
+        << "openbox did not come up (scripts/install-deps installs it)";
+}
+
+void ProgramTest::launch(const std::vector<std::string>& env,
+                         const std::vector<std::string>& args) {
+    std::vector<std::string> all{"HOME=" + (folder_ / "home").string(),
+                                 "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                 "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()};
+    all.insert(all.end(), env.begin(), env.end());
+    started_ms_ = now_ms();
+    ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_.string(), all, args));
+}
+
+void ProgramTest::start(const std::vector<std::string>& env, const std::vector<std::string>& args) {
+    launch(env, args);
+    if (HasFatalFailure()) return;
+    frame_id_ = find_window("VORNIK", 10000);
+    ASSERT_NE(frame_id_, 0u) << "no VORNIK window" << ended();
+}
+
+Shot ProgramTest::shot() {
+    Shot s;
+    EXPECT_TRUE(screenshot(&s));
+    return s;
+}
+
+std::string ProgramTest::file(const std::string& name) const {
+    return read_file((folder_ / name).string());
+}
+
+void ProgramTest::write_file(const std::string& name, const std::string& bytes) const {
+    FILE* f = std::fopen((folder_ / name).c_str(), "wb");
+    ASSERT_NE(f, nullptr) << name;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string ProgramTest::settings() const {
+    if (std::filesystem::exists(folder_ / "vornik.ini")) return file("vornik.ini");
+    return read_file((folder_ / "config" / "vornik" / "vornik.ini").string());
+}
+
+std::string ProgramTest::ended() {
+    if (!program_.running()) return "; the program had ended: " + file("stderr.txt");
+    const int code = program_.wait_exit(0);
+    if (code < 0) return "";
+    return "; the program ended with status " + std::to_string(code) + ": " + file("stderr.txt");
 }
 
 }  // namespace sdltest

@@ -1,19 +1,50 @@
-// End-to-end helpers: a private X server, the probe program, and the X tools that drive and
-// inspect it (xdotool, xwininfo, setxkbmap, ImageMagick's import).
+// The desktop harness: every test that runs a real program on a real X server builds on it.
 //
-// Callers: the tests of tests/sdl/, on the test's one thread. Every wait is bounded; every
-// process started here is killed at the end of the test, and dies with the test process if
-// that goes first.
+// - XServer: a private Xvfb (it picks a free display with -displayfd, so parallel tests never
+//   collide), optionally with a window manager (openbox).
+// - run / xdotool / screenshot / window_geometry / find_window: the X tools, each bounded.
+// - wait_until(ms, ready): polls something observable until it holds or the deadline passes.
+//   Never sleep a fixed time and then check exactly: the machine may be loaded.
+// - ProgramTest: a fixture that runs build/vornik (or another program) in a scratch folder of
+//   its own, with HOME and XDG_CONFIG_HOME inside it, WAYLAND_DISPLAY unset, SDL's audio on
+//   the disk driver into audio.raw there; start() waits for its frame window.
+//       TEST_F(ProgramTest, Something) {
+//           write_file("vornik.ini", "MOUSE=1\r\n");
+//           start();
+//           EXPECT_TRUE(wait_for_shot(3000, [&](const Shot& s, const Geometry& f) {...}));
+//       }
+// - Probe / DesktopTest: the small probe program of tests/sdl/ and its fixture.
+//
+// Callers: tests, on the test's one thread. Every wait is bounded; every process started here
+// is killed at the end of the test, and dies with the test process if that goes first.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace sdltest {
+
+// Milliseconds of the monotonic clock, for deadlines.
+int64_t now_ms();
+void sleep_ms(int ms);
+
+// Asks `ready()` every `every_ms` until it returns true or `ms` have passed (it is asked at
+// least once, and once more at the deadline); true when it held.
+template <typename Ready>
+bool wait_until(int ms, Ready ready, int every_ms = 20) {
+    const int64_t deadline = now_ms() + ms;
+    for (;;) {
+        if (ready()) return true;
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) return false;
+        sleep_ms(int(left < every_ms ? left : every_ms));
+    }
+}
 
 // A command run to its end. `code` is its exit status, -1 when it was killed at the time
 // limit or could not start.
@@ -31,22 +62,26 @@ class XServer {
     ~XServer() { stop(); }
     // Sets DISPLAY for this process and its children. `screen`: Xvfb's WIDTHxHEIGHTxDEPTH.
     bool start(const std::string& screen = "640x480x24");
+    // Starts openbox on it, with `home` as its HOME; true once it manages the screen.
+    bool start_window_manager(const std::string& home);
     void stop();
     int display() const { return display_; }
 
    private:
     pid_t pid_ = -1;
+    pid_t manager_ = -1;
     int display_ = -1;
 };
 
 // The real program run in a folder of its own (its working folder, where it keeps
 // vornik.ini): standard input from /dev/null, standard error into `stderr.txt` there, extra
-// environment `env` ("NAME=value"). Killed when this goes, and dies with the test process.
+// environment `env` ("NAME=value" sets, "NAME" unsets), arguments `args`. Killed when this
+// goes, and dies with the test process.
 class ProgramRun {
    public:
     ~ProgramRun() { kill(); }
     bool start(const std::string& program, const std::string& folder,
-               const std::vector<std::string>& env = {});
+               const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {});
     // The exit status once the program ended (128 + the signal when killed), -1 while it
     // still runs after `ms`.
     int wait_exit(int ms);
@@ -93,6 +128,20 @@ class Probe {
 // xdotool with the given arguments; true when it succeeded.
 bool xdotool(const std::vector<std::string>& args);
 
+// A window's place and size on the screen (x -1 when it cannot be read).
+struct Geometry {
+    int x = -1, y = -1, width = 0, height = 0;
+};
+Geometry window_geometry(unsigned long id);
+// The shown window whose name is exactly `name`, 0 when none shows within `ms`.
+unsigned long find_window(const std::string& name, int ms = 5000);
+// True once no shown window has that name, within `ms`.
+bool window_gone(const std::string& name, int ms = 3000);
+
+// How many pixels of the system pointer show now (XFixes' cursor image): 0 over a window
+// that hides it, -1 when it cannot be read.
+int system_pointer_pixels();
+
 // A screenshot of the whole screen: 0xRRGGBB pixels, rows from the top.
 struct Shot {
     int width = 0, height = 0;
@@ -100,6 +149,9 @@ struct Shot {
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 bool screenshot(Shot* out);
+
+// Crops the screen to a PNG file (ImageMagick's import); true when it was written.
+bool save_screenshot(const std::string& path, int x, int y, int width, int height);
 
 // Parsed "x y" and friends from a probe line: the integers after the tag.
 std::vector<long> numbers(const std::string& line);
@@ -112,6 +164,57 @@ class DesktopTest : public ::testing::Test {
     void start_probe(const std::vector<std::string>& env = {"SDL_AUDIODRIVER=dummy"});
     XServer x_;
     Probe probe_;
+};
+
+// A test that runs the real program (VORNIK_PROGRAM) on its own X server (800 x 700, white
+// root), in a scratch folder: folder() is its working folder, with home/ and config/ in it
+// for HOME and XDG_CONFIG_HOME. The folder is removed after a test that passed, kept (and
+// named) after one that failed.
+class ProgramTest : public ::testing::Test {
+   protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program and waits for its frame window ("VORNIK"); fails the test if none
+    // comes. `env` is added to (or overrides) the defaults above.
+    void start(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {});
+    // Starts it without waiting for a window (for programs that must not make one).
+    void launch(const std::vector<std::string>& env = {},
+                const std::vector<std::string>& args = {});
+    // openbox on the test's X server, before start().
+    void start_window_manager();
+
+    Geometry frame() const { return window_geometry(frame_id_); }  // read afresh
+    Shot shot();
+    // Until `test(shot, frame geometry)` holds on a fresh screenshot, at most `ms`.
+    template <typename Test>
+    bool wait_for_shot(int ms, Test test) {
+        return wait_until(
+            ms,
+            [&] {
+                const Geometry g = frame();
+                Shot s;
+                return screenshot(&s) && test(s, g);
+            },
+            30);
+    }
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::string file(const std::string& name) const;  // in the working folder; "" if none
+    void write_file(const std::string& name, const std::string& bytes) const;
+    // vornik.ini where the program keeps it: the working folder's copy, else the one under
+    // XDG_CONFIG_HOME.
+    std::string settings() const;
+    // For a failure's message: how the program ended and what it said, once it is gone.
+    std::string ended();
+
+    XServer x_;
+    ProgramRun program_;
+    unsigned long frame_id_ = 0;  // the frame window, once start() found it
+    int64_t started_ms_ = 0;      // when the program was started
+
+   private:
+    std::filesystem::path folder_;
 };
 
 }  // namespace sdltest
