@@ -3,6 +3,8 @@
 // Keys, focus, close requests, moves and exposures come from SDL's events. On X11 the pointer
 // comes from the X events themselves (SDL_SYSWMEVENT): they carry the pointer's screen
 // position, which SDL's events do not, and SDL's global mouse state goes stale during a drag.
+// Moves that the server sends as XInput 2 events are rewritten into core ones on their way
+// into SDL's queue (pointer_events_start).
 // The window under the pointer is found here from our windows' places and outlines, so that a
 // press outside an outline, or outside every window during a capture, names no window. The
 // capture is an X pointer grab of our own; SDL grants its capture only to the window with the
@@ -13,6 +15,7 @@
 // SDL_PollEvent may wrongly report none).
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/sdl_internal.h"
@@ -116,6 +119,41 @@ bool key_event(const SDL_KeyboardEvent& key, backend::Event* out) {
 }
 
 // ---- Pointer from X events -----------------------------------------------------------------
+
+// SDL selects XInput 2 motion (XI_Motion) on its windows, and the X server then sends that
+// client no core MotionNotify for them: moves with no button held arrive only as XInput 2
+// events, whose data SDL frees before its queue hands them out. While SDL queues one, it is
+// rewritten here into the core MotionNotify that it stands for, with the same window and
+// screen position, so that every move reads alike below. (Under our own pointer grab the
+// moves come as core events anyway.)
+int xinput_opcode = -1;  // the XInput extension's major opcode; -1: not on this server
+
+int SDLCALL xinput_motion_as_core(void*, SDL_Event* e) {
+    // Called by SDL_PushEvent, on the thread that pushes: X events come on ours only.
+    if (e->type != SDL_SYSWMEVENT || e->syswm.msg == nullptr) return 0;
+    if (e->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    XEvent& x = e->syswm.msg->msg.x11.event;
+    const XGenericEventCookie& cookie = x.xcookie;
+    if (x.type != GenericEvent || cookie.extension != xinput_opcode || cookie.evtype != XI_Motion ||
+        cookie.data == nullptr)
+        return 0;
+    const XIDeviceEvent d = *static_cast<const XIDeviceEvent*>(cookie.data);
+    XMotionEvent m{};
+    m.type = MotionNotify;
+    m.serial = d.serial;
+    m.display = d.display;
+    m.window = d.event;
+    m.root = d.root;
+    m.subwindow = d.child;
+    m.time = d.time;
+    m.x = int(d.event_x);
+    m.y = int(d.event_y);
+    m.x_root = int(d.root_x);
+    m.y_root = int(d.root_y);
+    m.same_screen = True;
+    x.xmotion = m;
+    return 0;
+}
 
 void pointer_event(backend::EventKind kind, int x, int y, backend::Event* out) {
     cursor_x = x;
@@ -307,6 +345,16 @@ bool translate(const SDL_Event& e, backend::Event* out) {
 }
 
 }  // namespace
+
+void pointer_events_start() {
+    if (!on_x11() || xinput_opcode >= 0) return;
+    int event_base = 0, error_base = 0;
+    if (!XQueryExtension(xd(), "XInputExtension", &xinput_opcode, &event_base, &error_base)) {
+        xinput_opcode = -1;
+        return;
+    }
+    SDL_AddEventWatch(xinput_motion_as_core, nullptr);
+}
 
 void capture_window_gone(backend::NativeWindow* w) {
     if (capture_wanted == w) capture_wanted = nullptr;

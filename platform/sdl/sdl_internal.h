@@ -72,6 +72,10 @@ bool echo_of_size(backend::NativeWindow* w, int width, int height);
 // Shows the last presented frame again (after an exposure).
 void repaint(backend::NativeWindow* w);
 
+// Once SDL's X connection is known: pointer moves that X sends as XInput 2 events are read as core
+// ones.
+void pointer_events_start();
+
 // The capture (asked for by the layer, held when the X server granted the grab).
 void capture_window_gone(backend::NativeWindow* w);  // hidden or destroyed
 void capture_retry();                                // a grab refused earlier, try again

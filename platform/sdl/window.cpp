@@ -44,6 +44,7 @@ void learn_x11(backend::NativeWindow* w) {
         display = info.info.x11.display;
         has_shape = shape_available(display);
         display_known = true;
+        pointer_events_start();
     }
 }
 

@@ -153,7 +153,23 @@ bool shows(const sdltest::Shot& shot, int wx, int wy, const std::string& what) {
     if (what == "yes") return pair_shows(shot, wx, wy, sprites.menu_pointer, 40, 147);
     if (what == "no") return pair_shows(shot, wx, wy, sprites.menu_pointer, 40, 182);
     if (what == "gameover") return pair_shows(shot, wx, wy, sprites.gameover_banner, 24, 145);
+    if (what == "pause") return pair_shows(shot, wx, wy, sprites.pause_banner, 52, 145);
     return false;
+}
+
+int cursor_column(const sdltest::Shot& shot, int wx, int wy, int row) {
+    ensure_sprites();
+    for (int column = 0; column < 5; ++column)
+        for (int scroll = 0; scroll < 18; ++scroll)
+            if (pair_shows(shot, wx, wy, sprites.cursor_cell, 15 + 28 * column,
+                           65 + 18 * row - scroll))
+                return column;
+    return -1;
+}
+
+bool shows_pointer(const sdltest::Shot& shot, int wx, int wy, int x, int y) {
+    ensure_sprites();
+    return pair_shows(shot, wx, wy, sprites.mouse_pointer, x, y);
 }
 
 int read_score(const sdltest::Shot& shot, int wx, int wy) {

@@ -24,9 +24,16 @@ struct StartCheck {
 };
 StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root);
 
-// Whether the picture `what` ("start", "continue", "yes", "no", "gameover") stands whole at
-// its place in the play screen.
+// Whether the picture `what` ("start", "continue", "yes", "no", "gameover", "pause") stands
+// whole at its place in the play screen.
 bool shows(const sdltest::Shot& shot, int wx, int wy, const std::string& what);
+
+// The column (0..4) in which the lower half of the cursor stands whole in field row `row`
+// (1..9), at any height the rising field may have pushed it to; -1 when in none.
+int cursor_column(const sdltest::Shot& shot, int wx, int wy, int row);
+
+// Whether the game's own mouse pointer is drawn with its tip at (x, y) of the play screen.
+bool shows_pointer(const sdltest::Shot& shot, int wx, int wy, int x, int y);
 
 // The score the play screen shows, -1 when its seven digits cannot be read.
 int read_score(const sdltest::Shot& shot, int wx, int wy);
