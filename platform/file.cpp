@@ -13,21 +13,94 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
 
 #include "platform/file_faults.h"
+#include "platform/file_state.h"
 #include "platform/win_file.h"
 
 namespace {
 
 bool fault_pending[platform::FILE_STEP_COUNT];  // true: the next call of that step fails
+int last_error = 0;                             // errno of the latest failure
 
 bool take_fault(platform::FileStep step) {
     if (!fault_pending[step]) return false;
     fault_pending[step] = false;
+    last_error = step == platform::FILE_STEP_SHORT_WRITE ? ENOSPC : EIO;
     return true;
+}
+
+// Keeps errno as the reason of the failure being reported; returns `result` for brevity.
+template <typename T>
+T failed(T result) {
+    last_error = errno;
+    return result;
+}
+
+// The folder part of `path` (before its last '/'; "." without one) into `out`.
+bool folder_of(const char* path, char* out, size_t capacity) {
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        if (capacity < 2) return false;
+        strcpy(out, ".");
+        return true;
+    }
+    size_t length = slash == path ? 1 : size_t(slash - path);
+    if (length >= capacity) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    memcpy(out, path, length);
+    out[length] = 0;
+    return true;
+}
+
+// True when the name `path` is the open file `fd` (not deleted nor replaced since).
+bool name_is(const char* path, int fd) {
+    struct stat named, opened;
+    return lstat(path, &named) == 0 && fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// CREATE_NEW of a file that keeps others from deleting it: the name must only ever appear
+// with the shared lock already held, or another copy's clean-up of stale temporaries (which
+// deletes what it can lock exclusively) could take the file between its creation and its
+// lock. The file is made unnamed in its folder, locked, then linked to its name, which fails
+// when the name exists (a symlink there included, which is not followed). Where unnamed files
+// are not supported, it is created, locked, and then checked to still hold its name.
+int create_locked(const char* path, int access_flags) {
+    char folder[PATH_MAX];
+    if (!folder_of(path, folder, sizeof folder)) return -1;
+    int fd = open(folder, O_TMPFILE | access_flags | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        char self[64];
+        snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        if (flock(fd, LOCK_SH) == 0 &&
+            linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
+            return fd;
+        }
+        int error = errno;
+        close(fd);
+        errno = error;
+        if (errno != ENOENT) return -1;  // ENOENT: no /proc, or the folder went away
+        if (access(folder, F_OK) != 0) return -1;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    fd = open(path, O_CREAT | O_EXCL | access_flags | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 || !name_is(path, fd)) {
+        // Taken by a clean-up in the moment before the lock: report it as a failed create.
+        if (name_is(path, fd)) unlink(path);
+        close(fd);
+        errno = EAGAIN;
+        return -1;
+    }
+    return fd;
 }
 
 win::HANDLE handle_of(int fd) {
@@ -103,13 +176,19 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* /*security*/, D
     }
     if ((flags & O_CREAT) && take_fault(platform::FILE_STEP_CREATE)) return INVALID_HANDLE_VALUE;
 
+    if (disposition == CREATE_NEW && writes && !(share & FILE_SHARE_DELETE)) {
+        int fd = create_locked(path, flags & O_ACCMODE);
+        return fd < 0 ? failed(INVALID_HANDLE_VALUE) : handle_of(fd);
+    }
+
     int fd;
     do fd = open(path, flags, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (fd < 0) return failed(INVALID_HANDLE_VALUE);
 
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        last_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -118,6 +197,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* /*security*/, D
         // A file system without flock simply cannot keep the file from deletion.
         if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             close(fd);  // being deleted right now
+            last_error = ENOENT;
             return INVALID_HANDLE_VALUE;
         }
     }
@@ -132,7 +212,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read_count, void* /*
     while (done < size) {
         ssize_t got = read(fd, static_cast<char*>(buffer) + done, size - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return FALSE;
+        if (got < 0) return failed(FALSE);
         if (got == 0) break;  // end of file
         done += DWORD(got);
     }
@@ -151,6 +231,7 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* 
         ssize_t put = write(fd, static_cast<const char*>(data) + done, size - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
+            last_error = put < 0 ? errno : ENOSPC;
             if (written) *written = done;
             return FALSE;
         }
@@ -185,15 +266,19 @@ BOOL FlushFileBuffers(HANDLE file) {
     int fd = fd_of(file);
     if (fd < 0) return FALSE;
     if (take_fault(platform::FILE_STEP_FLUSH)) return FALSE;
-    return fsync(fd) == 0 ? TRUE : FALSE;
+    return fsync(fd) == 0 ? TRUE : failed(FALSE);
 }
 
 BOOL CloseHandle(HANDLE file) {
     int fd = fd_of(file);
     if (fd < 0) return FALSE;
-    bool failed = take_fault(platform::FILE_STEP_CLOSE);
+    bool written = (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+    bool failed = written && take_fault(platform::FILE_STEP_CLOSE);
     // Linux releases the descriptor even when close reports an error: never retry it.
-    if (close(fd) != 0 && errno != EINTR) failed = true;
+    if (close(fd) != 0 && errno != EINTR) {
+        last_error = errno;
+        failed = true;
+    }
     return failed ? FALSE : TRUE;
 }
 
@@ -223,26 +308,17 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     int moved = (flags & MOVEFILE_REPLACE_EXISTING)
                     ? rename(from, to)
                     : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-    if (moved != 0) return FALSE;
+    if (moved != 0) return failed(FALSE);
     if (!(flags & MOVEFILE_WRITE_THROUGH)) return TRUE;
 
     // The rename lives in the folder: sync the folder of `to` so the new name is on disk.
     char folder[PATH_MAX];
-    const char* slash = strrchr(to, '/');
-    if (slash == nullptr) {
-        strcpy(folder, ".");
-    } else if (slash == to) {
-        strcpy(folder, "/");
-    } else {
-        size_t length = size_t(slash - to);
-        if (length >= sizeof folder) return FALSE;
-        memcpy(folder, to, length);
-        folder[length] = 0;
-    }
+    if (!folder_of(to, folder, sizeof folder)) return failed(FALSE);
     int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return FALSE;
+    if (fd < 0) return failed(FALSE);
     // Some file systems cannot sync a folder (EINVAL); the rename itself has then been done.
     bool synced = fsync(fd) == 0 || errno == EINVAL;
+    if (!synced) last_error = errno;
     close(fd);
     return synced ? TRUE : FALSE;
 }
@@ -252,17 +328,9 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
         return INVALID_HANDLE_VALUE;
     }
     char folder[PATH_MAX];
-    const char* name = pattern;
     const char* slash = strrchr(pattern, '/');
-    if (slash == nullptr) {
-        strcpy(folder, ".");
-    } else {
-        size_t length = slash == pattern ? 1 : size_t(slash - pattern);
-        if (length >= sizeof folder) return INVALID_HANDLE_VALUE;
-        memcpy(folder, pattern, length);
-        folder[length] = 0;
-        name = slash + 1;
-    }
+    const char* name = slash ? slash + 1 : pattern;
+    if (!folder_of(pattern, folder, sizeof folder)) return INVALID_HANDLE_VALUE;
     if (strlen(name) >= sizeof find_rec.pattern) return INVALID_HANDLE_VALUE;
     strcpy(find_rec.pattern, name);
     find_rec.folder = opendir(folder);
@@ -291,3 +359,80 @@ DWORD GetCurrentProcessId() {
 }
 
 }  // namespace win
+
+namespace platform {
+
+FileStatus file_status(const char* path) {
+    FileStatus status = {};
+    struct stat info;
+    if (path == nullptr || stat(path, &info) != 0) {
+        int error = path == nullptr ? EINVAL : errno;
+        // ENOENT also for a symlink that leads nowhere, ENOTDIR for a file in place of a folder.
+        status.kind = error == ENOENT || error == ENOTDIR ? FILE_MISSING : FILE_UNKNOWN;
+        status.error = error;
+        return status;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        status.kind = FILE_NOT_REGULAR;
+        return status;
+    }
+    status.kind = FILE_REGULAR;
+    status.size = int64_t(info.st_size);
+    status.writable = (info.st_mode & 0222) != 0 && access(path, W_OK) == 0;
+    return status;
+}
+
+int last_file_error() {
+    return last_error;
+}
+
+bool create_folders_for(const char* path) {
+    char folder[PATH_MAX];
+    if (path == nullptr || !folder_of(path, folder, sizeof folder)) return failed(false);
+    // Each '/' after the first character ends one folder to make; then the whole.
+    for (char* p = folder + 1;; ++p) {
+        if (*p != '/' && *p != 0) continue;
+        char kept = *p;
+        *p = 0;
+        if (mkdir(folder, 0700) != 0 && errno != EEXIST) return failed(false);
+        *p = kept;
+        if (kept == 0) break;
+    }
+    struct stat info;
+    if (stat(folder, &info) != 0) return failed(false);
+    if (!S_ISDIR(info.st_mode)) {
+        last_error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+win::HANDLE lock_folder_of(const char* path, int timeout_ms) {
+    char folder[PATH_MAX];
+    if (path == nullptr || !folder_of(path, folder, sizeof folder))
+        return win::INVALID_HANDLE_VALUE;
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return win::INVALID_HANDLE_VALUE;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return handle_of(fd);
+        if (errno != EWOULDBLOCK && errno != EINTR) break;  // no flock on this file system
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        int64_t waited =
+            int64_t(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waited >= timeout_ms) break;
+        const timespec pause = {0, 200 * 1000};  // a save takes a few milliseconds
+        nanosleep(&pause, nullptr);
+    }
+    close(fd);
+    return win::INVALID_HANDLE_VALUE;
+}
+
+void unlock_folder(win::HANDLE lock) {
+    int fd = fd_of(lock);
+    if (fd >= 0) close(fd);  // closing lets the lock go
+}
+
+}  // namespace platform

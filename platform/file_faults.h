@@ -12,7 +12,7 @@ enum FileStep {
     FILE_STEP_WRITE,        // the next WriteFile fails and writes nothing
     FILE_STEP_SHORT_WRITE,  // the next WriteFile writes only the first half and succeeds
     FILE_STEP_FLUSH,        // the next FlushFileBuffers
-    FILE_STEP_CLOSE,        // the next CloseHandle of a file (the handle is closed anyway)
+    FILE_STEP_CLOSE,        // the next CloseHandle of a file open for writing (it is closed anyway)
     FILE_STEP_RENAME,       // the next MoveFileExA, before anything is renamed
     FILE_STEP_COUNT
 };

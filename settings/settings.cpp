@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "platform/file_state.h"
 #include "platform/win_file.h"
 
 namespace {
@@ -13,6 +14,10 @@ namespace {
 constexpr int32_t KEY_CODE_MAX = 65535;
 constexpr int32_t WINDOW_TYPE_MAX = 5;
 constexpr char SAVE_MARK[] = ".save-";  // between the file's name and the process id
+constexpr int LOCK_WAIT_MS = 5000;      // another copy's save takes milliseconds
+
+char settings_path[win::MAX_PATH] = "vornik.ini";  // the file that load_settings read
+bool save_refused = false;  // that file could not be read, or is read-only: never replaced
 
 // One setting of the file. `high` < 0 marks the control mode: any nonzero number gives 1.
 struct SettingKey {
@@ -103,7 +108,9 @@ void default_settings() {
     game.window_type = 5;
 }
 
-void apply_settings_text(const char* text, int length) {
+namespace {
+
+void scan_settings(GameState& into, const char* text, int length) {
     if (text == nullptr || length <= 0) return;
     const void* zero = memchr(text, 0, size_t(length));
     const char* end = zero ? static_cast<const char*>(zero) : text + length;
@@ -121,11 +128,52 @@ void apply_settings_text(const char* text, int length) {
             } else {
                 number = number < 0 ? 0 : number > setting.high ? setting.high : number;
             }
-            game.*setting.field = number;
+            into.*setting.field = number;
             p = value;  // the loop's step then puts p one past the value's first character
             break;
         }
     }
+}
+
+// Why the file that `status` describes must not be replaced by a save, or null when it may
+// (nothing there yet, or a regular file that this program could have read and may write).
+// `reason` holds the text when it needs one.
+const char* refusal(const platform::FileStatus& status, char* reason, int capacity) {
+    switch (status.kind) {
+        case platform::FILE_MISSING:
+            return nullptr;
+        case platform::FILE_NOT_REGULAR:
+            return "not a regular file";
+        case platform::FILE_UNKNOWN:
+            snprintf(reason, size_t(capacity), "cannot be read: %s", strerror(status.error));
+            return reason;
+        case platform::FILE_REGULAR:
+            break;
+    }
+    if (status.size > SETTINGS_MAX_BYTES) return "longer than 256 bytes";
+    if (!status.writable) return "read-only";
+    return nullptr;
+}
+
+// The HIGHTSCORE that the file at `path` holds now, or -1 when it holds none that can be read.
+int32_t stored_high_score(const char* path) {
+    char buffer[SETTINGS_MAX_BYTES];
+    int count = load_file_bytes(path, buffer, SETTINGS_MAX_BYTES);
+    if (count == 0) return -1;
+    GameState stored = {};  // only its high score is taken
+    stored.high_score = -1;
+    scan_settings(stored, buffer, count);
+    return stored.high_score;
+}
+
+void report_unsaved(const char* path, const char* why) {
+    fprintf(stderr, "vornik: the settings could not be saved to %s: %s\n", path, why);
+}
+
+}  // namespace
+
+void apply_settings_text(const char* text, int length) {
+    scan_settings(game, text, length);
 }
 
 int format_settings(char* out, int capacity) {
@@ -137,20 +185,70 @@ int format_settings(char* out, int capacity) {
                     game.window_type);
 }
 
-void load_settings() {
+void load_settings(const char* path) {
     default_settings();
-    remove_stale_saves(SETTINGS_FILE);
-    char buffer[SETTINGS_MAX_BYTES];
-    int count = load_file_bytes(SETTINGS_FILE, buffer, SETTINGS_MAX_BYTES);
-    if (count == 0) return;  // every default stays
-    apply_settings_text(buffer, count);
+    save_refused = false;
+    const char* why = nullptr;
+    char reason[128];
+    if (path == nullptr || strlen(path) >= sizeof settings_path) {
+        path = path ? path : "(none)";
+        why = "the path is too long";
+    } else {
+        strcpy(settings_path, path);
+        remove_stale_saves(path);
+        platform::FileStatus status = platform::file_status(path);
+        why = refusal(status, reason, sizeof reason);
+        // Read whenever it can be: a read-only file still gives its settings.
+        if (status.kind == platform::FILE_REGULAR && status.size > 0 &&
+            status.size <= SETTINGS_MAX_BYTES) {
+            char buffer[SETTINGS_MAX_BYTES];
+            int count = load_file_bytes(path, buffer, SETTINGS_MAX_BYTES);
+            if (count > 0) {
+                apply_settings_text(buffer, count);
+            } else {
+                snprintf(reason, sizeof reason, "cannot be read: %s",
+                         strerror(platform::last_file_error()));
+                why = reason;
+            }
+        }
+    }
+    if (why == nullptr) return;
+    // Its settings are not what this run has: replacing the file would lose them.
+    save_refused = true;
+    fprintf(stderr, "vornik: %s: %s; the settings will not be saved\n", path, why);
 }
 
-void save_settings() {
+bool save_settings() {
+    if (save_refused) return false;  // said at the start
+    const char* path = settings_path;
     char text[2 * SETTINGS_MAX_BYTES];
     int length = format_settings(text, sizeof text);
-    if (length < 0 || length > SETTINGS_MAX_BYTES) return;  // too long: nothing is written
-    store_file_bytes(SETTINGS_FILE, text, length);
+    if (length < 0 || length > SETTINGS_MAX_BYTES) return false;  // too long: nothing is written
+    if (!platform::create_folders_for(path)) {
+        report_unsaved(path, strerror(platform::last_file_error()));
+        return false;
+    }
+
+    // Another copy of the program may save into the same file: under the lock, its high score
+    // is read and the higher one kept, so neither copy's best is lost.
+    win::HANDLE lock = platform::lock_folder_of(path, LOCK_WAIT_MS);
+    char reason[128];
+    const char* why = refusal(platform::file_status(path), reason, sizeof reason);
+    bool saved = false;
+    if (why == nullptr) {
+        int32_t own = game.high_score;
+        int32_t stored = stored_high_score(path);
+        if (stored > own) {
+            game.high_score = stored;
+            length = format_settings(text, sizeof text);
+            game.high_score = own;
+        }
+        saved = length <= SETTINGS_MAX_BYTES && store_file_bytes(path, text, length) == 1;
+        if (!saved) why = strerror(platform::last_file_error());
+    }
+    platform::unlock_folder(lock);
+    if (!saved) report_unsaved(path, why);
+    return saved;
 }
 
 int load_file_bytes(const char* path, char* buffer, int capacity) {

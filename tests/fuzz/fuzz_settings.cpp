@@ -32,8 +32,10 @@ void read_fields(int32_t* out) {
     memcpy(out, fields, sizeof fields);
 }
 
+FILE* report = stderr;  // the real standard error, kept when the program's own lines go
+
 void fail(const char* why) {
-    fprintf(stderr, "fuzz_settings: %s\n", why);
+    fprintf(report, "fuzz_settings: %s\n", why);
     abort();
 }
 
@@ -63,6 +65,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     snprintf(work_folder, sizeof work_folder, "%s/vornik-fuzz-XXXXXX", base);
     if (mkdtemp(work_folder) == nullptr || chdir(work_folder) != 0) fail("no working folder");
     atexit(remove_work_folder);
+    // A file the load refuses is said on standard error, for many inputs: those lines go.
+    // libFuzzer keeps the stream it took at its start, and the sanitizers write to fd 2.
+    if (FILE* quiet = fopen("/dev/null", "w")) stderr = quiet;
     return 0;
 }
 

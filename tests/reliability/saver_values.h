@@ -14,10 +14,9 @@ namespace saver_values {
 
 inline void set(int which) {
     default_settings();
-    if (which == 0) {
-        game.high_score = 1234567;
-        return;
-    }
+    // Both keep the top score: a save writes the higher of its own and the file's.
+    game.high_score = 9999999;
+    if (which == 0) return;
     game.key_up = 65535;
     game.key_down = 65534;
     game.key_left = 'A';
@@ -26,7 +25,6 @@ inline void set(int which) {
     game.key_next = 'L';
     game.key_pause = 'P';
     game.mouse_mode = 1;
-    game.high_score = 9999999;
     game.window_type = 0;
 }
 

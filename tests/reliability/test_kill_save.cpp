@@ -7,6 +7,10 @@
 // would rarely hit.
 //
 // Rounds: VORNIK_KILL_ROUNDS (default 400).
+//
+// Two copies: two savers in one folder, saving 20 000 times each at the same moment
+// (VORNIK_RACE_SAVES), each with its own rising high scores: no save fails, and the file never
+// falls below the score a copy has just saved.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -130,6 +134,32 @@ TEST_F(KillSave, FileIsAlwaysOneWholeVersionAndNoTemporarySurvivesTheNextStart) 
     EXPECT_GT(left_temporary, 0);
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+TEST_F(KillSave, TwoCopiesSavingAtOnceNeverFailNorLoseTheHigherScore) {
+    const char* saves_text = std::getenv("VORNIK_RACE_SAVES");
+    const int saves = saves_text && std::atoi(saves_text) > 0 ? std::atoi(saves_text) : 20000;
+    const std::string count = std::to_string(saves);
+    pid_t copies[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string first = std::to_string(i + 1);  // odd scores, even scores
+        copies[i] = fork();
+        if (copies[i] == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            execl(VORNIK_SETTINGS_SAVER, VORNIK_SETTINGS_SAVER, "race", count.c_str(),
+                  first.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(copies[i], 0);
+    }
+    for (pid_t copy : copies) {
+        const int status = finish(copy);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const std::string text = read_all(folder / "vornik.ini");
+    EXPECT_NE(text.find("\r\nHIGHTSCORE=" + std::to_string(2 * saves) + "\r\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(temporaries(folder), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "game/game.h"
 #include "platform/file_faults.h"
+#include "settings/settings.h"
 
 namespace folder_test {
 
@@ -64,8 +65,9 @@ class WorkingFolder : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        game = GameState{};
         platform::clear_file_faults();
+        load_settings();  // forgets the file and the refusal of an earlier test: nothing here
+        game = GameState{};
     }
 
     void TearDown() override {
