@@ -3,6 +3,7 @@
 // The blits walk rows directly: each call turns the picture's palette into 32-bit pixels once,
 // then applies the raster operation run by run inside the clip. Raster operations act on the
 // whole 0xFFRRGGBB word, which is bitwise per colour channel.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -215,33 +216,72 @@ void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
 
 // A blit's rectangles: the destination in surface pixels and where its top-left pixel comes
 // from in the source (top-down source coordinates). False when nothing is left after clipping.
+// Worked in 64 bits: coordinates anywhere in the int range neither wrap nor draw.
 bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h, int sx, int sy, int src_w,
                int src_h, win::RECT* area, int* src_x, int* src_y) {
+    int64_t x = dx, y = dy, width = w, height = h, from_x = sx, from_y = sy;
     // Inside the source first.
-    if (sx < 0) {
-        dx -= sx;
-        w += sx;
-        sx = 0;
+    if (from_x < 0) {
+        x -= from_x;
+        width += from_x;
+        from_x = 0;
     }
-    if (sy < 0) {
-        dy -= sy;
-        h += sy;
-        sy = 0;
+    if (from_y < 0) {
+        y -= from_y;
+        height += from_y;
+        from_y = 0;
     }
-    if (sx + w > src_w) w = src_w - sx;
-    if (sy + h > src_h) h = src_h - sy;
-    if (w <= 0 || h <= 0) return false;
-    win::RECT r{dx + t.origin_x, dy + t.origin_y, dx + t.origin_x + w, dy + t.origin_y + h};
-    win::RECT c = r;
-    intersect(c, t.clip);
-    if (c.right <= c.left || c.bottom <= c.top) return false;
-    *area = c;
-    *src_x = sx + (c.left - r.left);
-    *src_y = sy + (c.top - r.top);
+    width = std::min<int64_t>(width, src_w - from_x);
+    height = std::min<int64_t>(height, src_h - from_y);
+    if (width <= 0 || height <= 0) return false;
+    const int64_t left = x + t.origin_x, top = y + t.origin_y;
+    const int64_t l = std::max<int64_t>(left, t.clip.left), tp = std::max<int64_t>(top, t.clip.top);
+    const int64_t r = std::min<int64_t>(left + width, t.clip.right);
+    const int64_t b = std::min<int64_t>(top + height, t.clip.bottom);
+    if (r <= l || b <= tp) return false;
+    *area = {int(l), int(tp), int(r), int(b)};  // inside the clip: ints
+    *src_x = int(from_x + (l - left));          // inside the source: ints
+    *src_y = int(from_y + (tp - top));
     return true;
 }
 
 }  // namespace
+
+bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out) {
+    const auto* header = reinterpret_cast<const uint8_t*>(info);
+    const uint8_t* start;
+    size_t size;
+    const bool info_held = memory_holding(header, &start, &size);
+    size_t room = info_held ? size - size_t(header - start) : SIZE_MAX;  // bytes from `info` on
+    if (room < sizeof(win::BITMAPINFOHEADER)) return false;
+    const win::BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bpp = h.biBitCount;
+    if ((bpp != 4 && bpp != 8) || h.biCompression != win::BI_RGB || h.biWidth <= 0 ||
+        h.biHeight == 0 || h.biHeight == INT32_MIN || h.biSize < sizeof(win::BITMAPINFOHEADER) ||
+        h.biSize > MAX_INFO_HEADER) {
+        return false;
+    }
+    const int entries = 1 << bpp;
+    // A count above what the depth can index is taken as a full table, as a count of 0 is.
+    const int colours =
+        h.biClrUsed == 0 || h.biClrUsed > win::DWORD(entries) ? entries : int(h.biClrUsed);
+    if (room < h.biSize + size_t(colours) * sizeof(win::RGBQUAD)) return false;
+    const int height = h.biHeight > 0 ? h.biHeight : -h.biHeight;
+    const uint64_t stride = (uint64_t(h.biWidth) * uint64_t(bpp) + 31) / 32 * 4;
+    const uint64_t image_bytes = stride * uint64_t(height);
+    if (image_bytes > MAX_IMAGE_BYTES) return false;
+    if (bits && memory_holding(bits, &start, &size) &&
+        size - size_t(static_cast<const uint8_t*>(bits) - start) < image_bytes) {
+        return false;  // the rows run past the resource or section that holds them
+    }
+    out->height = height;
+    out->stride = size_t(stride);
+    out->image_bytes = size_t(image_bytes);
+    out->colour_table = reinterpret_cast<const win::RGBQUAD*>(header + h.biSize);
+    out->colours = colours;
+    return true;
+}
+
 }  // namespace platform
 
 namespace win {
@@ -342,31 +382,31 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     platform::Rop r;
     if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
+    platform::DibLayout dib;
+    if (!platform::dib_layout(info, bits, &dib)) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    if ((bpp != 4 && bpp != 8) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
-        h.biHeight == INT32_MIN) {
-        return 0;
-    }
     if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
     DrawTarget t;
     if (!platform::draw_target(dest, &t)) return 0;
     const int w = h.biWidth;
-    const int ht = h.biHeight > 0 ? h.biHeight : -h.biHeight;
+    const int ht = dib.height;
     const bool bottom_up = h.biHeight > 0;
-    const size_t stride = size_t((w * bpp + 31) / 32) * 4;
-    const int top_row = bottom_up ? ht - sy - sh : sy;  // top-down row of the source's top
+    const size_t stride = dib.stride;
+    // Top-down row of the source's top. Outside the int range the source rectangle holds no
+    // row of the picture: nothing to draw.
+    const int64_t top_row = bottom_up ? int64_t(ht) - sy - sh : int64_t(sy);
+    if (top_row < INT32_MIN || top_row > INT32_MAX) return dh;
     win::RECT area;
     int fx, fy;
-    if (!platform::clip_blit(t, dx, dy, dw, dh, sx, top_row, w, ht, &area, &fx, &fy)) return dh;
+    if (!platform::clip_blit(t, dx, dy, dw, dh, sx, int(top_row), w, ht, &area, &fx, &fy)) {
+        return dh;
+    }
 
     // The palette as 32-bit pixels, once per call.
     uint32_t pal[256];
     const int entries = 1 << bpp;
-    const int colours = h.biClrUsed ? std::min<int>(int(h.biClrUsed), entries) : entries;
-    const auto* table =
-        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
-    platform::palette_of(table, colours, entries, pal);
+    platform::palette_of(dib.colour_table, dib.colours, entries, pal);
 
     const uint64_t* pairs = bpp == 4 ? platform::pairs_for(pal) : nullptr;
 

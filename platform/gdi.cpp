@@ -48,6 +48,22 @@ void intersect(win::RECT& a, const win::RECT& b) {
     if (a.bottom < a.top) a.bottom = a.top;
 }
 
+bool memory_holding(const void* p, const uint8_t** start, size_t* size) {
+    if (resource_holding(p, start, size)) return true;
+    const auto* q = static_cast<const uint8_t*>(p);
+    for (void* o : gdi.objects) {
+        auto* b = static_cast<win::BitmapRec*>(o);
+        if (b->kind != win::GDI_BITMAP || b->bits != 8 || b->indices.empty()) continue;
+        const uint8_t* data = b->indices.data();
+        if (q >= data && q < data + b->indices.size()) {
+            *start = data;
+            *size = b->indices.size();
+            return true;
+        }
+    }
+    return false;
+}
+
 void gdi_register(void* object) {
     gdi.objects.push_back(object);
 }
@@ -198,23 +214,20 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if ((dc && !platform::dc_live(dc)) || !info || usage != DIB_RGB_COLORS || section) {
         return nullptr;  // file mappings are not supported
     }
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biBitCount != 8 || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
-        h.biHeight == INT32_MIN || h.biSize < sizeof(BITMAPINFOHEADER)) {
+    platform::DibLayout dib;
+    if (!platform::dib_layout(info, nullptr, &dib) || info->bmiHeader.biBitCount != 8) {
         return nullptr;
     }
+    const BITMAPINFOHEADER& h = info->bmiHeader;
     auto* b = new BitmapRec;
     b->width = h.biWidth;
-    b->height = h.biHeight > 0 ? h.biHeight : -h.biHeight;
+    b->height = dib.height;
     b->bits = 8;
     b->bottom_up = h.biHeight > 0;
-    b->stride = (b->width + 3) & ~3;
-    b->indices.assign(size_t(b->stride) * size_t(b->height), 0);
-    DWORD colours = h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : 256;
-    const auto* table =
-        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
-    for (DWORD i = 0; i < 256; ++i)
-        b->palette[i] = i < colours ? platform::rgb_of(table[i]) : 0xFF000000u;
+    b->stride = int(dib.stride);
+    b->indices.assign(dib.image_bytes, 0);
+    for (int i = 0; i < 256; ++i)
+        b->palette[i] = i < dib.colours ? platform::rgb_of(dib.colour_table[i]) : 0xFF000000u;
     platform::gdi_register(b);
     if (bits) *bits = b->indices.data();
     return b;

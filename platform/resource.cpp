@@ -31,6 +31,24 @@ bool same_name(win::LPCSTR a, win::LPCSTR b) {
 }
 }  // namespace
 
+bool resource_holding(const void* p, const uint8_t** start, size_t* size) {
+    const auto* q = static_cast<const uint8_t*>(p);
+    const win::ModuleRec* m = module();
+    // Inside a resource first; then just past one's end, which holds nothing more.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < m->count; ++i) {
+            const auto* data = static_cast<const uint8_t*>(m->table[i].data);
+            const uint8_t* end = data + m->table[i].size;
+            if (data && q >= data && (pass == 0 ? q < end : q == end)) {
+                *start = data;
+                *size = m->table[i].size;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void set_module_resources(const win::ResourceEntry* table, int count) {
     if (table) {
         program_module.table = table;

@@ -6,6 +6,8 @@
 // the process. Names and types compare without regard to case, as resource names do.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win_types.h"
 
 namespace win {
@@ -84,6 +86,9 @@ namespace platform {
 // without it (a unit test) has an empty table.
 extern const win::ResourceEntry* const embedded_resources;
 extern const int embedded_resource_count;
+// The resource whose bytes hold `p` (or that ends right at `p`), if one does: its first byte
+// and its size.
+bool resource_holding(const void* p, const uint8_t** start, size_t* size);
 // Lets a test run the program over another table (null restores the embedded one).
 void set_module_resources(const win::ResourceEntry* table, int count);
 }  // namespace platform

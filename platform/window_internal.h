@@ -161,6 +161,24 @@ struct DrawTarget {
 // False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap).
 bool draw_target(win::HDC dc, DrawTarget* out);
 void mark_drawn(const DrawTarget& target);
+// A device-independent picture's description, checked before anything reads it.
+constexpr uint32_t MAX_INFO_HEADER = 124;        // bytes: the largest header version there is
+constexpr uint64_t MAX_IMAGE_BYTES = INT32_MAX;  // pixel rows that a header's sizes can describe
+struct DibLayout {
+    int height;                        // rows: the header's height without its sign
+    size_t stride;                     // bytes per row, a multiple of 4
+    size_t image_bytes;                // stride x height
+    const win::RGBQUAD* colour_table;  // right after the header
+    int colours;                       // entries in it: the count used, at most 2^bpp
+};
+// False for a picture no blit can draw: not 4 or 8 bits, compressed, a size out of range, or
+// a header, colour table or (with `bits`) pixel rows reaching past the memory that holds them,
+// where the layer knows that memory (a resource of the program, a DIB section). Memory of the
+// caller's own is taken to hold what its header says.
+bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out);
+// The block the layer knows to hold `p`: a resource of the program's module or the memory
+// of a live DIB section. False for memory it does not know.
+bool memory_holding(const void* p, const uint8_t** start, size_t* size);
 bool dc_live(const win::DcRec* dc);                // a DC not yet deleted
 void intersect(win::RECT& a, const win::RECT& b);  // a becomes its overlap with b (none: empty)
 void gdi_register(void* object);                   // a new bitmap or region
