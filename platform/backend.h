@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/pad.h"
+
 namespace backend {
 
 // ---- Clock ---------------------------------------------------------------------------------
@@ -128,6 +130,19 @@ void cursor_visible(bool visible);     // the desktop's pointer over our windows
 // While a window holds the capture, pointer events keep coming wherever the pointer goes
 // (with `window` as under the pointer, possibly null). Null releases.
 void capture_mouse(NativeWindow* window);
+
+// ---- Game pads -----------------------------------------------------------------------------
+// The buttons are the PAD_ bits of platform/pad.h.
+constexpr int PADS_MAX = 8;  // pads read at once; more are left alone
+struct PadReading {
+    int id;                // the pad's own number, the same for as long as it is attached
+    uint32_t buttons;      // platform::PAD_ bits held now (the D-pad's directions too)
+    int stick_x, stick_y;  // the left stick, -32768..32767; y grows downwards
+};
+// Reads every attached pad now, taking in pads connected and letting go of pads gone since
+// the previous call, and fills `out` (up to PADS_MAX). Returns how many. Reads nothing in
+// between calls: no wakeup, no event, no thread of ours (sdl/: SDL's joystick events stay off).
+int pads_read(PadReading* out);
 
 // ---- Text ----------------------------------------------------------------------------------
 // The one face of the dialogs, menus and message boxes: a proportional sans with the Japanese

@@ -1,7 +1,8 @@
 // Modal dialog boxes from templates and the dialog manager: DialogBoxParamA and EndDialog,
 // the dialog window's default handling, and the keyboard of a dialog (Tab and Shift+Tab
 // between tab stops, the arrows inside a group, Enter for the default button, Esc for
-// IDCANCEL).
+// IDCANCEL), and a game pad's (the D-pad moves the focus, the south button presses, the east
+// button is Esc).
 //
 // A dialog is a real top-level window owned by the top-level window of its owner. Its size
 // and its controls' places come from the template's dialog units, measured in the dialog's
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/dialog_internal.h"
+#include "platform/pad.h"
 #include "platform/win_dialog.h"
 
 namespace platform {
@@ -156,6 +158,82 @@ bool dialog_message(DialogRec* d, const win::MSG& m) {
         default:
             return false;
     }
+}
+
+// ---- Game pads -----------------------------------------------------------------------------
+
+// The rectangle of a control on the screen.
+win::RECT place_of(win::HWND w) {
+    win::RECT r{};
+    win::GetWindowRect(w, &r);
+    return r;
+}
+
+// The D-pad moves the focus to the nearest button (push or radio) that way: first among those
+// level with the focused one (sharing some of its rows, or columns), else the nearest at all,
+// counting a step aside twice. Radio buttons only take the focus; the south button checks them.
+void move_focus_toward(DialogRec* d, int dx, int dy) {
+    win::HWND focus = win::GetFocus();
+    const bool focus_here = focus && focus != d->window && within(focus, d->window);
+    if (!focus_here) {
+        if (win::HWND first = first_tab_stop(d->window)) win::SetFocus(first);
+        return;
+    }
+    const win::RECT from = place_of(focus);
+    const int fx = (from.left + from.right) / 2, fy = (from.top + from.bottom) / 2;
+    win::HWND best = nullptr;
+    bool best_level = false;
+    long best_score = 0;
+    for (win::HWND c : children_of(d->window)) {
+        if (c == focus || !usable(c) || !(is_push_button(c) || is_radio_button(c))) continue;
+        const win::RECT to = place_of(c);
+        const int cx = (to.left + to.right) / 2, cy = (to.top + to.bottom) / 2;
+        const long along = long(dx) * (cx - fx) + long(dy) * (cy - fy);
+        if (along <= 0) continue;
+        const long aside = dx != 0 ? (cy > fy ? cy - fy : fy - cy) : (cx > fx ? cx - fx : fx - cx);
+        const bool level = dx != 0 ? (to.top < from.bottom && from.top < to.bottom)
+                                   : (to.left < from.right && from.left < to.right);
+        const long score = level ? along * 4 + aside : along + 2 * aside;
+        if (!best || (level && !best_level) || (level == best_level && score < best_score)) {
+            best = c;
+            best_level = level;
+            best_score = score;
+        }
+    }
+    if (best) win::SetFocus(best);
+}
+
+// The pads' new presses, one action at a time: the east button first, as the Esc key; then the
+// south one, as Enter (or, on a radio button, as its click); then the D-pad.
+void dialog_pad(DialogRec* d, uint32_t pressed) {
+    if (!win::GetActiveWindow()) return;  // as keys: only while the program is active
+    if (KeyFilter filter = key_filter()) {
+        // A keyboard hook takes every key (the key capture box): a pad is no keyboard, so
+        // nothing of it counts there but its Esc, which the hook sees as the Esc key.
+        if ((pressed & PAD_EAST) && !filter(win::VK_ESCAPE, 1))
+            dialog_command(d->window, win::IDCANCEL, win::GetDlgItem(d->window, win::IDCANCEL));
+        return;
+    }
+    if (pressed & PAD_EAST) {
+        dialog_command(d->window, win::IDCANCEL, win::GetDlgItem(d->window, win::IDCANCEL));
+        return;
+    }
+    if (pressed & PAD_SOUTH) {
+        win::HWND focus = win::GetFocus();
+        if (is_radio_button(focus) && usable(focus) && within(focus, d->window))
+            click_control(focus);
+        else
+            press_default(d);
+        return;
+    }
+    if (pressed & PAD_UP)
+        move_focus_toward(d, 0, -1);
+    else if (pressed & PAD_DOWN)
+        move_focus_toward(d, 0, 1);
+    else if (pressed & PAD_LEFT)
+        move_focus_toward(d, -1, 0);
+    else if (pressed & PAD_RIGHT)
+        move_focus_toward(d, 1, 0);
 }
 
 // Gives the focus back to the control that had it, else to the first tab stop.
@@ -409,7 +487,17 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
     for (;;) {
         d = rec_of(dialog);
         if (!d || d->ended) break;
+        // While a pad is attached the loop also wakes to read it, as often as a game step.
+        if (const uint32_t pressed = pads_poll()) {
+            dialog_pad(d, pressed);
+            continue;
+        }
         win::MSG m;
+        if (last_pads().attached && !win::PeekMessageA(&m, nullptr, 0, 0, win::PM_NOREMOVE)) {
+            win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, pads_wait_ms(win::INFINITE),
+                                           win::QS_ALLINPUT);
+            continue;
+        }
         const win::BOOL got = win::GetMessageA(&m, nullptr, 0, 0);
         if (got == 0) {
             win::PostQuitMessage(int(m.wParam));  // for the loop outside

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialog_internal.h"
+#include "platform/pad.h"
 #include "platform/win_dialog.h"
 
 namespace win {
@@ -228,6 +229,17 @@ Outcome take(const win::MSG& m, win::UINT flags) {
     }
 }
 
+// The pads' new presses, as the arrows, Enter and Esc.
+Outcome take_pad(uint32_t pressed) {
+    if (pressed & PAD_EAST) return CANCELLED;
+    if ((pressed & PAD_SOUTH) && track.highlighted >= 0) return CHOSEN;
+    if (pressed & PAD_UP)
+        step(-1);
+    else if (pressed & PAD_DOWN)
+        step(1);
+    return GOING_ON;
+}
+
 }  // namespace
 
 win::LRESULT menu_window_proc(win::HWND w, win::UINT message, win::WPARAM wparam,
@@ -322,7 +334,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         }
         // Losing the program's focus comes as no message of ours: look again now and then.
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, platform::MENU_LOOK_MS, QS_ALLINPUT);
+            if (const uint32_t pressed = platform::pads_poll()) {
+                outcome = platform::take_pad(pressed);
+                continue;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                      platform::pads_wait_ms(platform::MENU_LOOK_MS), QS_ALLINPUT);
             continue;
         }
         if (m.message == WM_QUIT) {

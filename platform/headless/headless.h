@@ -61,6 +61,18 @@ void grant_focus(bool grant);     // whether focus requests of the program are g
 void close(win::HWND top_level);  // its close box; null: the desktop asks the program to end
 void move(win::HWND top_level, int x, int y);  // the desktop moves the window
 
+// ---- Game pads -----------------------------------------------------------------------------
+// Pads as the program reads them (backend::pads_read): a pad's state changes at once, and the
+// program sees it at its next read, as with a real pad. `id` is any number of the test's.
+void pad_connect(int id);                    // plugged in, nothing held
+void pad_disconnect(int id);                 // gone, whatever it held
+void pad_buttons(int id, uint32_t buttons);  // backend::PAD_ bits held from now on
+void pad_press(int id, uint32_t bits);       // these held too
+void pad_release(int id, uint32_t bits);     // these no more
+void pad_stick(int id, int x, int y);        // the left stick, -32768..32767 (y down)
+int pad_reads();                             // how many times the program read the pads
+void pads_reset();                           // every pad unplugged, the count at 0
+
 // ---- Frames --------------------------------------------------------------------------------
 struct Frame {
     const uint32_t* pixels;  // 0xFFRRGGBB, rows from the top; null when never presented
@@ -86,7 +98,8 @@ bool in_shape(win::HWND top_level, int x, int y);
 // ---- Between tests -------------------------------------------------------------------------
 // Destroys every window, unregisters every class, empties the message queue and the injected
 // events, forgets the scheduled actions and the stall handler, releases capture, resets the
-// cursor's display count and the pointer, grants focus again. The clock keeps its time.
+// cursor's display count and the pointer, grants focus again, unplugs every pad. The clock keeps
+// its time.
 void reset();
 
 }  // namespace headless

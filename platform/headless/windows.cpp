@@ -289,6 +289,7 @@ void reset() {
     desk.mouse_x = desk.mouse_y = 0;
     desk.cursor_shown = true;
     desk.capture = nullptr;
+    pads_reset();
 }
 
 }  // namespace headless
