@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "app/step.h"
 #include "game/game.h"
+#include "platform/display_lost.h"
 #include "render/play_screen.h"
 #include "render/swap_arc.h"
 #include "settings/settings.h"
@@ -103,6 +104,8 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     new_game_reset();
     load_sounds();
     load_settings();
+    // With the display gone the windows cannot close the usual way; the settings still go.
+    platform::on_display_lost([] { save_settings(); });
 
     win::HWND frame = win::CreateWindowExA(
         0, "vornik", "VORNIK", win::WS_VISIBLE, win::CW_USEDEFAULT, win::CW_USEDEFAULT,

@@ -101,6 +101,7 @@ bool open_address(const char* address) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGPIPE, SIG_DFL);  // ignored by us (signals.h); an ignored signal outlives exec
         // The X connection, audio device and the rest stay ours.
         close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
         char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address), nullptr};

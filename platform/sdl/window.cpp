@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/signals.h"
 #include "platform/sdl/x_errors.h"
 
 namespace sdl_backend {
@@ -83,6 +84,8 @@ bool video_start() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A puzzle left open should not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The ending signals are ours (signals.h), SIGHUP and SIGQUIT with SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // No joystick subsystem: it turns every wait into 1 ms polling.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         video = Video::failed;
@@ -90,7 +93,8 @@ bool video_start() {
         return false;
     }
     video = Video::running;
-    x_errors_install();   // before any window: SDL's late wakeups must not end us
+    x_errors_install();  // before any window: SDL's late wakeups must not end us
+    signals_install();
     SDL_StopTextInput();  // an input method must not eat keys
     SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
     SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);

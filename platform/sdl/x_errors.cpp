@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include "platform/display_lost.h"
+
 namespace sdl_backend {
 namespace {
 
@@ -15,6 +17,11 @@ int on_x_error(Display* display, XErrorEvent* error) {
     return previous ? previous(display, error) : 0;
 }
 
+// The connection is gone: Xlib's default handler would end the program there and then.
+int on_connection_lost(Display*) {
+    platform::display_lost();
+}
+
 }  // namespace
 
 void x_errors_install() {
@@ -22,6 +29,7 @@ void x_errors_install() {
     installed = true;
     // Xlib keeps one handler for the process: it serves SDL's connections and ours alike.
     previous = XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_connection_lost);
 }
 
 }  // namespace sdl_backend

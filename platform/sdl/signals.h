@@ -1,0 +1,20 @@
+// The signals that ask the program to end, turned into the desktop's request to end.
+//
+// Caller: the window code (window.cpp), once, when SDL's video has started. May call SDL and
+// POSIX only.
+//
+// SIGTERM, SIGINT, SIGHUP (the terminal that started us closed) and SIGQUIT each become an
+// SDL_QUIT event, the desktop's "end the program" (backend::EVENT_CLOSE without a window):
+// the program closes its windows and ends the way it does on its Exit command, saving its
+// settings. The handler only writes a byte to a pipe; a thread of its own waits on that pipe
+// and pushes the event, which wakes the event wait at once wherever the program waits
+// (SDL_PushEvent is safe from any thread; a signal handler may not call it). SIGPIPE is
+// ignored: a write to a closed pipe or socket fails instead. Crash signals (SIGSEGV, SIGBUS,
+// SIGABRT...) keep their default: a broken process must not write its settings.
+#pragma once
+
+namespace sdl_backend {
+
+void signals_install();
+
+}  // namespace sdl_backend
