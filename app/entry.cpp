@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "app/step.h"
 #include "game/game.h"
+#include "input/sample_input.h"
 #include "platform/display_lost.h"
 #include "render/play_screen.h"
 #include "render/swap_arc.h"
@@ -115,6 +116,7 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
         return -1;
     }
     win::DragAcceptFiles(frame, win::FALSE);
+    forget_key_presses();  // a box shown while the window was made keeps its keys
 
     int result = run_main_loop(frame);
     save_settings();

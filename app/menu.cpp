@@ -7,6 +7,7 @@
 #include "app/step.h"
 #include "game/game.h"
 #include "input/key_custom.h"
+#include "input/sample_input.h"
 #include "render/play_screen.h"
 
 const char* const web_page_address = "https://vornik.example/";
@@ -19,6 +20,30 @@ constexpr int NO_MENU_LEFT = SCREEN_X;
 constexpr int NO_MENU_RIGHT = SCREEN_X + SCREEN_WIDTH;  // inclusive
 constexpr int NO_MENU_TOP = SCREEN_Y;
 constexpr int NO_MENU_BOTTOM = SCREEN_Y + SCREEN_HEIGHT;  // inclusive
+
+// Runs a modal box; the keys pressed in it stay its own.
+void run_box(win::HWND frame, const char* name, win::DLGPROC proc) {
+    win::DialogBoxParamA(app_instance, name, frame, proc, 0);
+    forget_key_presses();
+}
+
+// Opens the web page; when the opener is missing or cannot start, says so with the address,
+// on standard error and in a box (the opener's own later failures are out of sight).
+void open_web_page(win::HWND frame) {
+    const intptr_t result = reinterpret_cast<intptr_t>(
+        win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr, win::SW_SHOWNORMAL));
+    if (result > 32) return;
+    const char* reason = result == win::SE_ERR_NOASSOC
+                             ? "No program to open it could be started (xdg-open)."
+                         : result == win::SE_ERR_ACCESSDENIED ? "The address was refused."
+                                                              : "It could not be opened.";
+    std::fprintf(stderr, "vornik: cannot open the web page %s: %s\n", web_page_address, reason);
+    char text[1024];
+    std::snprintf(text, sizeof text, "The web page could not be opened:\n%s\n\n%s",
+                  web_page_address, reason);
+    win::MessageBoxA(frame, text, "VORNIK", win::MB_OK | win::MB_ICONEXCLAMATION);
+    forget_key_presses();
+}
 
 // The handling shared by both boxes: OK asks the box to close, closing ends it.
 win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM wparam) {
@@ -55,6 +80,7 @@ win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM
         win::TrackPopupMenu(win::GetSubMenu(menu, 0), win::TPM_RIGHTBUTTON,
                             win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam), 0, frame,
                             nullptr);
+        forget_key_presses();
     }
     win::DestroyMenu(menu);
     game.mouse_next = 1;
@@ -67,21 +93,20 @@ win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lpar
             win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
             break;
         case CMD_VERSION:
-            win::DialogBoxParamA(app_instance, "ABOUT", frame, about_dialog_proc, 0);
+            run_box(frame, "ABOUT", about_dialog_proc);
             break;
         case CMD_HIGH_SCORE:
-            win::DialogBoxParamA(app_instance, "HI-SCORE", frame, high_score_dialog_proc, 0);
+            run_box(frame, "HI-SCORE", high_score_dialog_proc);
             break;
         case CMD_PAUSE:
             set_pause((game.game_flags & FLAG_PAUSED) == 0);
             hand_over_sounds();  // the pause stops the sound now, not at the next step
             return 0;
         case CMD_KEY_CUSTOM:
-            win::DialogBoxParamA(app_instance, "HELP", frame, key_custom_dialog_proc, 0);
+            run_box(frame, "HELP", key_custom_dialog_proc);
             break;
         case CMD_WEB:
-            win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr,
-                               win::SW_SHOWNORMAL);
+            open_web_page(frame);
             break;
         default:
             break;

@@ -6,26 +6,39 @@
 
 namespace {
 
+constexpr int KEY_CODES = 256;  // virtual-key codes that a key can have
+
 // Down now (bit 15) or pressed since the previous query (bit 0).
 bool key_held(int virtual_key) {
     const int state = static_cast<uint16_t>(win::GetAsyncKeyState(virtual_key));
     return (state & 0x8000) != 0 || (state & 0x0001) != 0;
 }
 
+struct Binding {
+    int32_t key;  // virtual-key code
+    int32_t bit;  // INPUT_ bit
+};
+constexpr int BINDINGS = 7;
+
+// The seven bindings in the order they are queried.
+void bindings(Binding (&out)[BINDINGS]) {
+    out[0] = {game.key_up, INPUT_UP};
+    out[1] = {game.key_down, INPUT_DOWN};
+    out[2] = {game.key_left, INPUT_LEFT};
+    out[3] = {game.key_right, INPUT_RIGHT};
+    out[4] = {game.key_rotate, INPUT_ROTATE};
+    out[5] = {game.key_next, INPUT_NEXT};
+    out[6] = {game.key_pause, INPUT_PAUSE};
+}
+
 }  // namespace
 
 void sample_input() {
     // Each binding is queried exactly once per tick, in this order.
-    const struct {
-        int32_t key;
-        int32_t bit;
-    } bindings[] = {
-        {game.key_up, INPUT_UP},       {game.key_down, INPUT_DOWN},     {game.key_left, INPUT_LEFT},
-        {game.key_right, INPUT_RIGHT}, {game.key_rotate, INPUT_ROTATE}, {game.key_next, INPUT_NEXT},
-        {game.key_pause, INPUT_PAUSE},
-    };
+    Binding bound[BINDINGS];
+    bindings(bound);
     int32_t word = 0;
-    for (const auto& b : bindings) {
+    for (const Binding& b : bound) {
         if (key_held(b.key)) word |= b.bit;
     }
     if (word != 0) {
@@ -37,4 +50,18 @@ void sample_input() {
         game.input_pressed = 0;
         game.input_previous = 0;
     }
+}
+
+void forget_key_presses() {
+    // One query of every key consumes every latch; what is down stays down.
+    bool down[KEY_CODES];
+    for (int code = 0; code < KEY_CODES; ++code)
+        down[code] = (static_cast<uint16_t>(win::GetAsyncKeyState(code)) & 0x8000) != 0;
+    Binding bound[BINDINGS];
+    bindings(bound);
+    int32_t held = 0;
+    for (const Binding& b : bound) {
+        if (b.key >= 0 && b.key < KEY_CODES && down[b.key]) held |= b.bit;
+    }
+    game.input_previous = held;
 }

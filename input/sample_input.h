@@ -1,7 +1,8 @@
 // Key sampling: once per tick the bound keys become the input words of the game record.
 //
-// Callers: the main loop calls sample_input() just before every play_tick(). It calls the
-// platform layer (GetAsyncKeyState) and writes the input words of the game record.
+// Callers: the main loop calls sample_input() just before every play_tick(); the menu calls
+// forget_key_presses() whenever its popup menu or one of the boxes it opens has ended. It
+// calls the platform layer (GetAsyncKeyState) and writes the input words of the game record.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +11,8 @@
 // input_previous. A key counts as held when it is down now or was pressed since the previous
 // poll, so a tap between two ticks is one press.
 void sample_input();
+
+// Keys pressed while a menu or modal box was open belong to it: clears the "pressed since"
+// latch of every key and enters the bound keys still down as already held (input_previous),
+// so that none of them is a new press at the next sample.
+void forget_key_presses();

@@ -7,9 +7,7 @@
 namespace win {
 
 namespace {
-constexpr intptr_t SHELL_OPENED = 42;        // any value above 32 means success
-constexpr intptr_t SE_ERR_ACCESSDENIED = 5;  // refused: not a web address, or another verb
-constexpr intptr_t SE_ERR_NOASSOC = 31;      // no handler could be started
+constexpr intptr_t SHELL_OPENED = 42;  // any value above 32 means success
 
 bool web_address(const char* s) {
     return strncasecmp(s, "http://", 7) == 0 || strncasecmp(s, "https://", 8) == 0;

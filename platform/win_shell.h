@@ -5,8 +5,13 @@
 
 namespace win {
 
+// Failures that ShellExecuteA returns (32 or less).
+constexpr intptr_t SE_ERR_ACCESSDENIED = 5;  // refused: not a web address, or another verb
+constexpr intptr_t SE_ERR_NOASSOC = 31;      // no handler could be started
+
 // Opens http:// and https:// addresses with the desktop's browser (xdg-open, no shell);
-// anything else is refused. Returns a value above 32 on success, as the shell does.
+// anything else is refused. Returns a value above 32 on success, as the shell does, else one of
+// the SE_ERR_ values.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         int show);
 void DragAcceptFiles(HWND window, BOOL accept);  // files are never dropped on us

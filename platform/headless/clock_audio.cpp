@@ -13,6 +13,7 @@ bool audio_device = true;                     // audio_start() finds a device
 uint64_t frame_carry;                         // ms x rate not yet turned into whole frames
 std::mutex audio_mutex;                       // the device lock
 char address[2048];                           // last address opened
+bool opener_present = true;                   // set_opener
 
 std::vector<int16_t>& recorded() {
     static std::vector<int16_t> frames;
@@ -44,7 +45,7 @@ void audio_unlock() {
 }
 
 bool open_address(const char* target) {
-    if (!target) return false;
+    if (!target || !opener_present) return false;
     std::strncpy(address, target, sizeof address - 1);
     address[sizeof address - 1] = '\0';
     return true;
@@ -96,6 +97,10 @@ void set_audio_device(bool present) {
 
 const char* opened_address() {
     return address;
+}
+
+void set_opener(bool present) {
+    opener_present = present;
 }
 
 }  // namespace headless

@@ -28,5 +28,8 @@ void set_audio_device(bool present);
 
 // The last address given to backend::open_address, "" when none.
 const char* opened_address();
+// Whether the desktop has an opener (true at start): without one backend::open_address
+// fails and remembers nothing, as when xdg-open is missing.
+void set_opener(bool present);
 
 }  // namespace headless
