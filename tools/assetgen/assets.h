@@ -15,9 +15,13 @@ struct asset_file {
     bytes data;        // the whole file
 };
 
-bytes make_sheet();                     // sprites.bin: the play screen's pictures
-bytes make_skin();                      // skin.bmp: the device body around the play screen
-bytes make_icon();                      // vornik.ico: the window and ABOUT icon
+bytes make_sheet();                        // sprites.bin: the play screen's pictures
+bytes make_skin();                         // skin.bmp: the device body around the play screen
+bytes make_icon();                         // vornik.ico: the window and ABOUT icon
+std::vector<asset_file> make_icon_pngs();  // icon-<N>.png: the desktop's icon at each size
+
+// The desktop theme sizes the icon is drawn at, pixels square.
+constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 96, 128, 192, 256};
 std::vector<asset_file> make_sounds();  // the eight .wav effects
 
 // Little-endian writers shared by the makers.

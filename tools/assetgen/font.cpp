@@ -3,6 +3,10 @@
 // score reads at a glance.
 #include "tools/assetgen/font.h"
 
+#include <cmath>
+
+#include "tools/assetgen/shapes.h"
+
 namespace {
 
 struct glyph {
@@ -72,6 +76,38 @@ const char* const DIGITS[10][DIGIT_H] = {
      "..######..."},
 };
 
+// The letters of the name: rounded strokes, in ems, slanted when laid out.
+struct stroke_glyph {
+    double width;  // em
+    std::vector<std::vector<std::pair<double, double>>> lines;
+};
+std::vector<std::pair<double, double>> arc(double cx, double cy, double rx, double ry, double a0,
+                                           double a1, int steps) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i <= steps; ++i) {
+        double a = a0 + (a1 - a0) * i / steps;
+        pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return pts;
+}
+std::vector<stroke_glyph> name_glyphs() {
+    const double PI = 3.14159265358979323846;
+    std::vector<stroke_glyph> g;
+    g.push_back({0.74, {{{0, 0}, {0.37, 1}, {0.74, 0}}}});            // V
+    g.push_back({0.74, {arc(0.37, 0.5, 0.37, 0.5, 0, 2 * PI, 48)}});  // O
+    {                                                                 // R
+        auto bowl = arc(0.40, 0.26, 0.26, 0.26, -PI / 2, PI / 2, 20);
+        std::vector<std::pair<double, double>> top = {{0, 1}, {0, 0}, {0.40, 0}};
+        top.insert(top.end(), bowl.begin() + 1, bowl.end());
+        top.push_back({0, 0.52});
+        g.push_back({0.68, {top, {{0.34, 0.52}, {0.68, 1}}}});
+    }
+    g.push_back({0.70, {{{0, 1}, {0, 0}, {0.70, 1}, {0.70, 0}}}});  // N
+    g.push_back({0.0, {{{0, 0}, {0, 1}}}});                         // I
+    g.push_back({0.66, {{{0, 0}, {0, 1}}, {{0.66, 0}, {0.04, 0.6}}, {{0.26, 0.40}, {0.68, 1}}}});
+    return g;
+}
+
 }  // namespace
 
 const char* const* glyph5x7(char c) {
@@ -83,4 +119,31 @@ const char* const* glyph5x7(char c) {
 
 const char* const* digit11x13(int d) {
     return DIGITS[d];
+}
+
+name_layout layout_name(double em, double top, double centre, double half_stroke) {
+    constexpr double SLANT = 0.18, GAP = 0.36;  // of an em
+    std::vector<stroke_glyph> g = name_glyphs();
+    double total = 0;
+    for (size_t i = 0; i < g.size(); ++i) total += g[i].width + (i + 1 < g.size() ? GAP : 0);
+    double x = centre - total * em / 2;
+    name_layout out{{}, half_stroke, top - half_stroke, top + em + half_stroke};
+    for (const stroke_glyph& s : g) {
+        for (const auto& line : s.lines) {
+            std::vector<std::pair<double, double>> pts;
+            for (auto [u, v] : line) pts.push_back({x + (u + SLANT * (1 - v)) * em, top + v * em});
+            out.lines.push_back(pts);
+        }
+        x += (s.width + GAP) * em;
+    }
+    return out;
+}
+double sd_name(const name_layout& n, double x, double y) {
+    if (y < n.top - 10 || y > n.bottom + 10) return 10;  // far from every stroke
+    double d = 1e9;
+    for (const auto& line : n.lines)
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            d = std::min(d, segment_distance(x, y, line[i].first, line[i].second, line[i + 1].first,
+                                             line[i + 1].second));
+    return d - n.half_stroke;
 }

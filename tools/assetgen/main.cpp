@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         {"vornik.ico", make_icon()},
     };
     for (asset_file& s : make_sounds()) files.push_back(std::move(s));
+    for (asset_file& s : make_icon_pngs()) files.push_back(std::move(s));
     for (const asset_file& f : files) {
         const std::string path = folder + "/" + f.name;
         if (!write_file(path, f.data)) {

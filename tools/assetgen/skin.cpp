@@ -91,70 +91,6 @@ double sd_slits(double x, double y) {
 }
 constexpr double LAMP_X = 61, LAMP_Y = 214;
 
-// The name on the body: rounded strokes, slanted a little.
-struct stroke_glyph {
-    double width;  // em
-    std::vector<std::vector<std::pair<double, double>>> lines;
-};
-std::vector<std::pair<double, double>> arc(double cx, double cy, double rx, double ry, double a0,
-                                           double a1, int steps) {
-    std::vector<std::pair<double, double>> pts;
-    for (int i = 0; i <= steps; ++i) {
-        double a = a0 + (a1 - a0) * i / steps;
-        pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
-    }
-    return pts;
-}
-std::vector<stroke_glyph> name_glyphs() {
-    const double PI = 3.14159265358979323846;
-    std::vector<stroke_glyph> g;
-    g.push_back({0.74, {{{0, 0}, {0.37, 1}, {0.74, 0}}}});            // V
-    g.push_back({0.74, {arc(0.37, 0.5, 0.37, 0.5, 0, 2 * PI, 48)}});  // O
-    {                                                                 // R
-        auto bowl = arc(0.40, 0.26, 0.26, 0.26, -PI / 2, PI / 2, 20);
-        std::vector<std::pair<double, double>> top = {{0, 1}, {0, 0}, {0.40, 0}};
-        top.insert(top.end(), bowl.begin() + 1, bowl.end());
-        top.push_back({0, 0.52});
-        g.push_back({0.68, {top, {{0.34, 0.52}, {0.68, 1}}}});
-    }
-    g.push_back({0.70, {{{0, 1}, {0, 0}, {0.70, 1}, {0.70, 0}}}});  // N
-    g.push_back({0.0, {{{0, 0}, {0, 1}}}});                         // I
-    g.push_back({0.66, {{{0, 0}, {0, 1}}, {{0.66, 0}, {0.04, 0.6}}, {{0.26, 0.40}, {0.68, 1}}}});
-    return g;
-}
-
-struct name_layout {
-    std::vector<std::vector<std::pair<double, double>>> lines;  // window pixels
-    double half_stroke;
-    double top, bottom;  // rows the strokes span
-};
-name_layout layout_name() {
-    constexpr double EM = 30, TOP = 76, CENTRE = 178, SLANT = 0.18, GAP = 0.36;
-    std::vector<stroke_glyph> g = name_glyphs();
-    double total = 0;
-    for (size_t i = 0; i < g.size(); ++i) total += g[i].width + (i + 1 < g.size() ? GAP : 0);
-    double x = CENTRE - total * EM / 2;
-    name_layout out{{}, 3.6, TOP - 3.6, TOP + EM + 3.6};
-    for (const stroke_glyph& s : g) {
-        for (const auto& line : s.lines) {
-            std::vector<std::pair<double, double>> pts;
-            for (auto [u, v] : line) pts.push_back({x + (u + SLANT * (1 - v)) * EM, TOP + v * EM});
-            out.lines.push_back(pts);
-        }
-        x += (s.width + GAP) * EM;
-    }
-    return out;
-}
-double sd_name(const name_layout& n, double x, double y) {
-    if (y < n.top - 10 || y > n.bottom + 10) return 10;  // far from every stroke
-    double d = 1e9;
-    for (const auto& line : n.lines)
-        for (size_t i = 0; i + 1 < line.size(); ++i)
-            d = std::min(d, segment_distance(x, y, line[i].first, line[i].second, line[i + 1].first,
-                                             line[i + 1].second));
-    return d - n.half_stroke;
-}
-
 // Small print in the 5 x 7 font, one pixel per dot: the buttons' labels and the line under
 // the screen.
 struct print_mask {
@@ -392,7 +328,7 @@ bytes make_skin() {
         return soft[size_t(y * W + x)];
     };
 
-    const name_layout name = layout_name();
+    const name_layout name = layout_name(30, 76, 178, 3.6);
     print_mask print;
     for (const button_place& b : BUTTONS)
         print.text(int(b.x) - print_mask::width(b.label) / 2, int(b.y + BUTTON_DISH_R + 4),
