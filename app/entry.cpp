@@ -1,9 +1,11 @@
 // The entry: start-up in its fixed order, the main loop that paces the game, and shut-down.
 #include "app/app.h"
+#include "app/menu.h"
 #include "app/step.h"
 #include "game/game.h"
 #include "input/sample_input.h"
 #include "platform/display_lost.h"
+#include "platform/pad.h"
 #include "render/play_screen.h"
 #include "render/swap_arc.h"
 #include "settings/settings.h"
@@ -87,6 +89,8 @@ int run_main_loop(win::HWND frame) {
         game_step();
         if (!win::GetUpdateRect(screen_window, nullptr, win::FALSE))
             win::InvalidateRect(screen_window, nullptr, win::FALSE);
+        // The step read the game pads: their Back opens the menu.
+        if (platform::last_pads().pressed & platform::PAD_BACK) frame_pad_menu(frame);
     }
 }
 

@@ -21,6 +21,11 @@ constexpr int NO_MENU_RIGHT = SCREEN_X + SCREEN_WIDTH;  // inclusive
 constexpr int NO_MENU_TOP = SCREEN_Y;
 constexpr int NO_MENU_BOTTOM = SCREEN_Y + SCREEN_HEIGHT;  // inclusive
 
+// The game pad's Back asks for the menu as a right click here would: on the device's body
+// under the play screen, midway between the cross pad and the buttons.
+constexpr win::POINT PAD_MENU_POINT = {178, 470};
+bool pad_menu_request = false;  // the WM_CONTEXTMENU being handled comes from the pad
+
 // Runs a modal box; the keys pressed in it stay its own.
 void run_box(win::HWND frame, const char* name, win::DLGPROC proc) {
     win::DialogBoxParamA(app_instance, name, frame, proc, 0);
@@ -69,9 +74,11 @@ win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM
         win::SendMessageA(frame, win::WM_CLOSE, 0, 0);
         return 0;
     }
-    win::POINT cursor{};
-    win::GetCursorPos(&cursor);
-    win::ScreenToClient(frame, &cursor);
+    win::POINT cursor = PAD_MENU_POINT;
+    if (!pad_menu_request) {
+        win::GetCursorPos(&cursor);
+        win::ScreenToClient(frame, &cursor);
+    }
     const bool over_screen = cursor.x >= NO_MENU_LEFT && cursor.x <= NO_MENU_RIGHT &&
                              cursor.y >= NO_MENU_TOP && cursor.y <= NO_MENU_BOTTOM;
     if (!(game.mouse_mode && over_screen)) {
@@ -85,6 +92,14 @@ win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM
     win::DestroyMenu(menu);
     game.mouse_next = 1;
     return win::DefWindowProcA(frame, win::WM_CONTEXTMENU, wparam, lparam);
+}
+
+void frame_pad_menu(win::HWND frame) {
+    win::POINT at = PAD_MENU_POINT;
+    win::ClientToScreen(frame, &at);
+    pad_menu_request = true;
+    win::SendMessageA(frame, win::WM_CONTEXTMENU, win::WPARAM(frame), win::MAKELPARAM(at.x, at.y));
+    pad_menu_request = false;
 }
 
 win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam) {

@@ -26,6 +26,10 @@ constexpr int HIGH_SCORE_TEXT_ID = 1017;  // the text of "HI-SCORE" that shows t
 extern const char* const web_page_address;
 
 win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam);
+// The game pad's Back: the menu, as a right click on the device's body outside the play
+// screen opens it (at client point 178, 470), whatever the pointer's place. Called by the main
+// loop after the step that read the press.
+void frame_pad_menu(win::HWND frame);
 win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam);
 
 win::INT_PTR high_score_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,

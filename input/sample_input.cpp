@@ -2,6 +2,7 @@
 #include "input/sample_input.h"
 
 #include "game/game.h"
+#include "platform/pad.h"
 #include "platform/win_user.h"
 
 namespace {
@@ -31,6 +32,25 @@ void bindings(Binding (&out)[BINDINGS]) {
     out[6] = {game.key_pause, INPUT_PAUSE};
 }
 
+// The game pads' buttons as the actions the keys have: the D-pad and the left stick move, the
+// south button swaps, the east one raises a row, Start pauses.
+int32_t pad_actions(uint32_t pad) {
+    const struct {
+        uint32_t pad;
+        int32_t bit;
+    } PAD_ACTIONS[] = {
+        {platform::PAD_UP, INPUT_UP},        {platform::PAD_DOWN, INPUT_DOWN},
+        {platform::PAD_LEFT, INPUT_LEFT},    {platform::PAD_RIGHT, INPUT_RIGHT},
+        {platform::PAD_SOUTH, INPUT_ROTATE}, {platform::PAD_EAST, INPUT_NEXT},
+        {platform::PAD_START, INPUT_PAUSE},
+    };
+    int32_t word = 0;
+    for (const auto& a : PAD_ACTIONS) {
+        if (pad & a.pad) word |= a.bit;
+    }
+    return word;
+}
+
 }  // namespace
 
 void sample_input() {
@@ -41,8 +61,13 @@ void sample_input() {
     for (const Binding& b : bound) {
         if (key_held(b.key)) word |= b.bit;
     }
+    // The pads are read here, once per step. A button held already at their previous read
+    // (which may have been a menu's or a box's) is no new press.
+    const platform::PadInput pads = platform::read_pads();
+    word |= pad_actions(pads.held);
+    const int32_t pad_before = pad_actions(pads.held & ~pads.pressed);
     if (word != 0) {
-        game.input_pressed = (word ^ game.input_previous) & word;
+        game.input_pressed = (word ^ (game.input_previous | pad_before)) & word;
         game.input_held = word;
         game.input_previous = word;
     } else {
