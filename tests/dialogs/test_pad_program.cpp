@@ -163,6 +163,7 @@ TEST_F(PadProgram, BackOpensTheMenuAndThePadWorksItsBoxes) {
         bool help_kept_on_b = false, help_closed = false;
         int32_t key_down_after = 0;
     } seen;
+    std::function<void()> key_boxes;
     at(100, [&] {
         tap(PAD_SOUTH, [&] {  // the banner ends
             tap(PAD_BACK, [&] {
@@ -185,6 +186,7 @@ TEST_F(PadProgram, BackOpensTheMenuAndThePadWorksItsBoxes) {
                             later(300, [&] {
                                 seen.closed = box("High Score") == nullptr;
                                 headless::pad_release(PAD, PAD_SOUTH);
+                                later(HOLD_MS, [&] { key_boxes(); });
                             });
                         });
                     });
@@ -192,7 +194,8 @@ TEST_F(PadProgram, BackOpensTheMenuAndThePadWorksItsBoxes) {
             });
         });
     });
-    at(1500, [&] {
+    // Then the key customization with its capture box.
+    key_boxes = [&] {
         tap(PAD_BACK, [&] {
             taps({PAD_DOWN, PAD_DOWN, PAD_SOUTH}, [&] {
                 seen.help_open = box("Key-bord Custom") != nullptr;
@@ -217,7 +220,7 @@ TEST_F(PadProgram, BackOpensTheMenuAndThePadWorksItsBoxes) {
                 });
             });
         });
-    });
+    };
     run();
     EXPECT_EQ(seen.menu_at.x, seen.menu_expected.x);
     EXPECT_EQ(seen.menu_at.y, seen.menu_expected.y);
