@@ -39,7 +39,10 @@ bool open_address(const char* address);
 // from the program's one thread, from inside the layer.
 //
 // Coordinates are screen pixels. A window's position and size are those of its client area:
-// a caption and frame drawn by the desktop lie outside it and are not the layer's.
+// a caption and frame drawn by the desktop lie outside it and are not the layer's. At a
+// display scale above 1 the layer's own pixels are larger than the screen's: the layer
+// multiplies what it gives here and divides what it gets; only a present's pixels are the
+// surface's own (see `zoom`).
 
 struct NativeWindow;  // the backend's record of one native top-level window
 
@@ -55,6 +58,8 @@ struct NativeWindowDesc {
     bool topmost;         // above every normal window of the desktop
     NativeWindow* owner;  // the native window this one belongs to, or null
     void* layer_window;   // the layer's handle (a win::HWND), for test backends
+    int zoom;             // each pixel of a present is shown as zoom x zoom screen pixels
+                          // (nearest neighbour); 0 counts as 1
 };
 
 // Creates the window hidden, with the given properties; null when the desktop refuses (the
@@ -83,11 +88,22 @@ struct Area {
 };
 // Shows `pixels` (0xAARRGGBB, alpha ignored; `stride` pixels per row) as the window's whole
 // client area, of which only `changed` differs from what the previous call gave (the layer
-// passes the whole area on the first present and after a resize). The backend copies at
+// passes the whole area on the first present and after a resize). `width`, `height` and
+// `changed` count the surface's pixels: the window is `zoom` times as large. The backend copies at
 // least `changed` and keeps the rest of what it shows; it may copy more whenever it lost its
 // copy. The layer calls this after the program drew.
 void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height, int stride,
                     const Area& changed);
+
+// ---- Pixel density ---------------------------------------------------------------------
+// What the desktop tells about its screen, for the layer's choice of scale (asked once,
+// before the first window): the X resource Xft.dpi, and the height of the screen the
+// program's windows appear on, pixels. 0 for what is not known.
+struct Density {
+    int xft_dpi;
+    int screen_height;
+};
+Density desktop_density();
 
 // ---- Events --------------------------------------------------------------------------------
 enum EventKind : int {

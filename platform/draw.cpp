@@ -10,18 +10,24 @@
 namespace platform {
 namespace {
 
+// Where a DC draws, at the surface's scale: each logical pixel is a scale x scale block.
 struct Canvas {
     DrawTarget t;
     bool ok;
-    explicit Canvas(win::HDC dc) { ok = draw_target(dc, &t); }
-    // Pixel coordinates of logical (x, y) when it may be drawn, else false.
-    bool at(int x, int y, uint32_t** p) const {
-        const int px = t.origin_x + x, py = t.origin_y + y;
-        if (px < t.clip.left || py < t.clip.top || px >= t.clip.right || py >= t.clip.bottom)
-            return false;
-        if (t.region && !region_contains(*t.region, x, y)) return false;
-        *p = t.pixels + size_t(py) * size_t(t.stride) + size_t(px);
-        return true;
+    explicit Canvas(win::HDC dc) { ok = draw_target_scaled(dc, &t); }
+    // Calls fn(pixel) for each pixel of logical (x, y) that may be drawn.
+    template <class F>
+    void each(int x, int y, F fn) const {
+        if (t.region && !region_contains(*t.region, x, y)) return;
+        const int n = t.scale;
+        const int left = std::max<int>(t.origin_x + x * n, t.clip.left);
+        const int right = std::min<int>(t.origin_x + x * n + n, t.clip.right);
+        const int top = std::max<int>(t.origin_y + y * n, t.clip.top);
+        const int bottom = std::min<int>(t.origin_y + y * n + n, t.clip.bottom);
+        for (int py = top; py < bottom; ++py) {
+            uint32_t* row = t.pixels + size_t(py) * size_t(t.stride);
+            for (int px = left; px < right; ++px) fn(row + px);
+        }
     }
 };
 
@@ -87,10 +93,7 @@ void fill_rect(win::HDC dc, const win::RECT& r, uint32_t rgb) {
     if (!c.ok) return;
     const uint32_t v = opaque(rgb);
     for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            uint32_t* p;
-            if (c.at(x, y, &p)) *p = v;
-        }
+        for (int x = r.left; x < r.right; ++x) c.each(x, y, [v](uint32_t* p) { *p = v; });
     }
     mark_drawn(c.t);
 }
@@ -151,8 +154,10 @@ void draw_text(win::HDC dc, int x, int y, const char* text, int size, uint32_t r
     if (!c.ok) return;
     backend::TextTarget target{c.t.pixels,     c.t.stride,      c.t.clip.left, c.t.clip.top,
                                c.t.clip.right, c.t.clip.bottom, c.t.top_level};
-    backend::text_draw(target, c.t.origin_x + x, c.t.origin_y + y, utf8_from_cp932(text).c_str(),
-                       size, rgb & 0xFFFFFF);
+    // Laid out in logical pixels, drawn at the surface's scale with the face at that size.
+    const int n = c.t.scale;
+    backend::text_draw(target, c.t.origin_x + x * n, c.t.origin_y + y * n,
+                       utf8_from_cp932(text).c_str(), size * n, rgb & 0xFFFFFF);
     mark_drawn(c.t);
 }
 
@@ -191,15 +196,16 @@ void draw_image(win::HDC dc, int x, int y, const win::IconImage& image) {
         for (int col = 0; col < image.width; ++col) {
             const uint8_t* s = image.rgba + (size_t(row) * size_t(image.width) + size_t(col)) * 4;
             const uint32_t a = s[3];
-            uint32_t* p;
-            if (a == 0 || !c.at(x + col, y + row, &p)) continue;
-            const uint32_t d = *p;
+            if (a == 0) continue;
             auto mix = [a](uint32_t src, uint32_t dst) {
                 return (src * a + dst * (255 - a) + 127) / 255;
             };
-            const uint32_t r = mix(s[0], (d >> 16) & 0xFF), g = mix(s[1], (d >> 8) & 0xFF),
-                           b = mix(s[2], d & 0xFF);
-            *p = 0xFF000000u | (r << 16) | (g << 8) | b;
+            c.each(x + col, y + row, [&](uint32_t* p) {
+                const uint32_t d = *p;
+                const uint32_t r = mix(s[0], (d >> 16) & 0xFF), g = mix(s[1], (d >> 8) & 0xFF),
+                               b = mix(s[2], d & 0xFF);
+                *p = 0xFF000000u | (r << 16) | (g << 8) | b;
+            });
         }
     }
     mark_drawn(c.t);

@@ -92,15 +92,18 @@ void free_window_dc(win::HWND window) {
     window->dc = nullptr;
 }
 
-bool draw_target(win::HDC dc, DrawTarget* t) {
+bool draw_target_scaled(win::HDC dc, DrawTarget* t) {
     if (!dc_live(dc)) return false;
     t->region = nullptr;
+    t->scale = 1;
     if (dc->window) {
         win::HWND w = dc->window;
         if (!window_valid(w) || !window_visible(w)) return false;
         win::HWND top = top_level_of(w);
         int top_w = top->rect.right - top->rect.left, top_h = top->rect.bottom - top->rect.top;
-        if (top->surface_w != top_w || top->surface_h != top_h || top_w <= 0 || top_h <= 0) {
+        t->scale = top->surface_scale;
+        if (top->surface_w != top_w * t->scale || top->surface_h != top_h * t->scale ||
+            top_w <= 0 || top_h <= 0) {
             return false;
         }
         int ox, oy;
@@ -137,7 +140,18 @@ bool draw_target(win::HDC dc, DrawTarget* t) {
                             b.bottom + t->origin_y});
         if (!dc->clip.is_rect) t->region = &dc->clip;
     }
+    if (t->scale > 1) {
+        const int n = t->scale;
+        t->stride *= n;
+        t->origin_x *= n;
+        t->origin_y *= n;
+        t->clip = {t->clip.left * n, t->clip.top * n, t->clip.right * n, t->clip.bottom * n};
+    }
     return true;
+}
+
+bool draw_target(win::HDC dc, DrawTarget* t) {
+    return draw_target_scaled(dc, t) && t->scale == 1;
 }
 
 void mark_drawn(const DrawTarget& t) {

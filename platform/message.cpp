@@ -53,7 +53,7 @@ win::MSG make(win::HWND w, win::UINT message, win::WPARAM wparam, win::LPARAM lp
     m.time = win::DWORD(backend::ticks_ms());
     int x = 0, y = 0;
     backend::cursor_position(&x, &y);
-    m.pt = {x, y};
+    m.pt = {to_program(x), to_program(y)};
     return m;
 }
 
@@ -185,7 +185,14 @@ void on_close(const backend::Event& e) {
     }
 }
 
-void translate(const backend::Event& e) {
+void translate(const backend::Event& screen) {
+    // The desktop's pixels to the program's (a block of the scale is one program pixel).
+    backend::Event e = screen;
+    e.x = to_program(e.x);
+    e.y = to_program(e.y);
+    const int n = display_scale();
+    e.width = (e.width + n - 1) / n;
+    e.height = (e.height + n - 1) / n;
     switch (e.kind) {
         case backend::EVENT_KEY:
             on_key(e);

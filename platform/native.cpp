@@ -11,11 +11,17 @@ namespace {
 win::HWND focus_request = nullptr;  // ask the backend to focus it at the next turn
 
 void create_native(win::HWND t) {
+    // The first window the desktop sees fixes the scale; a window of the layer made before
+    // then gets its surface at that scale now.
+    decide_display_scale(std::max<int>(t->rect.bottom - t->rect.top, 1));
+    fit_surface_scale(t);
+    const int n = display_scale();
     backend::NativeWindowDesc d{};
-    d.x = t->rect.left;
-    d.y = t->rect.top;
-    d.width = std::max<int>(t->rect.right - t->rect.left, 1);
-    d.height = std::max<int>(t->rect.bottom - t->rect.top, 1);
+    d.x = t->rect.left * n;
+    d.y = t->rect.top * n;
+    d.width = std::max<int>(t->rect.right - t->rect.left, 1) * n;
+    d.height = std::max<int>(t->rect.bottom - t->rect.top, 1) * n;
+    d.zoom = n / t->surface_scale;
     std::string title = utf8_from_cp932(t->text.c_str());
     d.title = title.c_str();
     d.caption = (t->style & win::WS_CAPTION) == win::WS_CAPTION;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/win_mm.h"
 
 namespace {
@@ -105,9 +106,11 @@ void render(int16_t* out, int frames) {
     }
 }
 
+bool muted = false;  // mute_audio(): the stream is never opened
+
 void open_stream() {
     if (stream != Stream::untried) return;
-    stream = backend::audio_start(render) ? Stream::running : Stream::none;
+    stream = !muted && backend::audio_start(render) ? Stream::running : Stream::none;
 }
 
 bool playing() {
@@ -143,6 +146,11 @@ bool sound_playing() {
 void sound_player_reset() {
     set_voice(Voice{});
     stream = Stream::untried;
+    muted = false;
+}
+
+void mute_audio() {
+    muted = true;
 }
 
 }  // namespace platform

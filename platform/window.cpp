@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/desktop.h"
+#include "platform/dialog_internal.h"
 #include "platform/keystate.h"
-#include "platform/window_internal.h"
 
 namespace platform {
 namespace {
@@ -31,7 +32,8 @@ struct WindowState {
     win::HWND capture = nullptr;
     int cursor_count = 0;  // ShowCursor's display count; shown while >= 0
     uint64_t serial = 0;
-    std::vector<uint8_t> mask;  // scratch for window outlines
+    std::vector<uint8_t> mask;         // scratch for window outlines
+    std::vector<uint8_t> scaled_mask;  // the same at the display scale
 
     // A class lives until it is unregistered or the program ends, when it goes with it.
     ~WindowState() {
@@ -180,9 +182,10 @@ void set_geometry(win::HWND w, int x, int y, int cx, int cy, bool repaint) {
     if (!w->parent) {
         if (sized) resize_surface(w);
         if (w->native) {
-            if (moved) backend::window_move(w->native, x, y);
+            const int n = display_scale();
+            if (moved) backend::window_move(w->native, x * n, y * n);
             if (sized) {
-                backend::window_resize(w->native, std::max(cx, 1), std::max(cy, 1));
+                backend::window_resize(w->native, std::max(cx, 1) * n, std::max(cy, 1) * n);
                 shape_native(w);
             }
         }
@@ -337,7 +340,8 @@ win::HWND enabled_popup_of(win::HWND owner) {
 }
 
 void resize_surface(win::HWND top) {
-    int w = std::max(width_of(top), 0), h = std::max(height_of(top), 0);
+    const int n = top->surface_scale;
+    int w = std::max(width_of(top), 0) * n, h = std::max(height_of(top), 0) * n;
     if (w == top->surface_w && h == top->surface_h) return;
     std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFF000000u);
     int cw = std::min(w, top->surface_w), ch = std::min(h, top->surface_h);
@@ -371,13 +375,28 @@ void mark_surface_all(win::HWND top) {
 
 void shape_native(win::HWND top) {
     if (!top->native) return;
+    const int n = display_scale();
     int w = std::max(width_of(top), 1), h = std::max(height_of(top), 1);
     if (!top->region) {
-        backend::window_set_shape(top->native, nullptr, w, h);
+        backend::window_set_shape(top->native, nullptr, w * n, h * n);
         return;
     }
     region_mask(*top->region, w, h, &ws.mask);
+    if (n > 1) {
+        // The outline of the program's pixels, each as the block it is on the screen.
+        scale_mask(ws.mask, w, h, n, &ws.scaled_mask);
+        backend::window_set_shape(top->native, ws.scaled_mask.data(), w * n, h * n);
+        return;
+    }
     backend::window_set_shape(top->native, ws.mask.data(), w, h);
+}
+
+void fit_surface_scale(win::HWND top) {
+    const int n = top->drawn_by_layer ? display_scale() : 1;
+    if (top->surface_scale == n) return;
+    top->surface_scale = n;
+    resize_surface(top);
+    invalidate_tree(top);
 }
 
 void desktop_moved(win::HWND top, int x, int y) {
@@ -418,6 +437,7 @@ void reset_window_system() {
     if (ws.cursor_count < 0) backend::cursor_visible(true);
     ws.cursor_count = 0;
     set_key_filter(nullptr);
+    reset_display_scale();
 }
 
 }  // namespace platform
@@ -489,6 +509,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
         parent->children.push_back(w);  // below the siblings made before it
     } else {
         ws.tops.push_back(w);
+        // The layer's own windows are drawn at the display scale, their text sharp at it.
+        w->drawn_by_layer = strcasecmp(c->name.c_str(), platform::DIALOG_CLASS) == 0 ||
+                            strcasecmp(c->name.c_str(), platform::MENU_CLASS) == 0;
+        if (w->drawn_by_layer) w->surface_scale = platform::display_scale();
         platform::resize_surface(w);
     }
     if (c->style & CS_OWNDC) platform::window_dc(w);
@@ -931,8 +955,8 @@ BOOL GetCursorPos(POINT* p) {
     if (!p) return FALSE;
     int x = 0, y = 0;
     backend::cursor_position(&x, &y);
-    p->x = x;
-    p->y = y;
+    p->x = platform::to_program(x);
+    p->y = platform::to_program(y);
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
 #include "platform/win_user.h"
@@ -97,6 +98,10 @@ struct WindowRec {
                                        // the whole surface is presented next
     RECT dirty_rect{0, 0, 0, 0};       // bounds of what was drawn since the last present,
                                        // surface pixels; empty: nothing
+    bool drawn_by_layer = false;       // a dialog, menu or message box: the layer paints it
+    int surface_scale = 1;             // surface pixels per program pixel, each way: 1, or
+                                       // the display scale for a window drawn by the layer
+                                       // (its text is drawn at that size, sharp)
     backend::NativeWindow* native = nullptr;
     bool native_failed = false;  // the backend refused to make one
     bool native_shown = false;
@@ -157,9 +162,14 @@ struct DrawTarget {
     win::RECT clip;                // in `pixels` coordinates; empty: nothing draws
     const win::RegionRec* region;  // further clip in logical coordinates, or null
     win::HWND top_level;           // surface owner to mark as drawn, or null
+    int scale;                     // pixels per logical pixel, each way; `origin` and `clip`
+                                   // are in pixels already
 };
-// False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap).
+// False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap), or, for the
+// blits, only at scale 1: draw_target_scaled is for the layer's own drawing (draw.cpp),
+// which draws each logical pixel as a scale x scale block and text at scale times its size.
 bool draw_target(win::HDC dc, DrawTarget* out);
+bool draw_target_scaled(win::HDC dc, DrawTarget* out);
 void mark_drawn(const DrawTarget& target);
 // A device-independent picture's description, checked before anything reads it.
 constexpr uint32_t MAX_INFO_HEADER = 124;        // bytes: the largest header version there is
@@ -204,6 +214,30 @@ void region_row_spans(const win::RegionRec& region, int y, int left, int right, 
 }
 // A byte per pixel of a width x height window, nonzero inside the region.
 void region_mask(const win::RegionRec& region, int width, int height, std::vector<uint8_t>* mask);
+
+// ---- The display scale (scale.cpp) ---------------------------------------------------------
+// What the choice of platform/desktop.h goes by.
+struct ScaleFacts {
+    int requested;             // request_display_scale's, 0: none
+    const char* vornik_scale;  // $VORNIK_SCALE, or null
+    const char* gdk_scale;     // $GDK_SCALE, or null
+    int xft_dpi;               // the X resource, 0: unknown
+    int screen_height;         // pixels, 0: unknown
+    int window_height;         // the first window's, program pixels
+};
+int choose_display_scale(const ScaleFacts& facts);
+int exact_scale(const char* text);    // "1".."4", else 0
+int desktop_scale(const char* text);  // a whole number >= 1, at most the largest scale; else 0
+// Chooses the scale once, from the environment and the backend, for a first window of
+// `window_height` program pixels; later calls keep it.
+void decide_display_scale(int window_height);
+void reset_display_scale();  // undecided again, the request kept (tests)
+int to_program(int screen);  // screen pixels to program pixels, rounded down
+// `mask` (width x height bytes) with every byte as an n x n block.
+void scale_mask(const std::vector<uint8_t>& mask, int width, int height, int n,
+                std::vector<uint8_t>* out);
+// A top-level window drawn by the layer takes the decided scale for its surface.
+void fit_surface_scale(win::HWND top);
 
 // ---- Keyboard hooks ------------------------------------------------------------------------
 // Sees every key event of the program before any window does; returns true to swallow it.

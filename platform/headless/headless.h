@@ -73,17 +73,23 @@ void pad_stick(int id, int x, int y);        // the left stick, -32768..32767 (y
 int pad_reads();                             // how many times the program read the pads
 void pads_reset();                           // every pad unplugged, the count at 0
 
+// ---- The screen's pixel density ------------------------------------------------------------
+// What the desktop tells the program about its screen (backend::desktop_density): the X
+// resource Xft.dpi and the screen's height in pixels, 0 for unknown (the default).
+void set_density(int xft_dpi, int screen_height);
+
 // ---- Frames --------------------------------------------------------------------------------
 struct Frame {
     const uint32_t* pixels;  // 0xFFRRGGBB, rows from the top; null when never presented
-    int width, height;       // pixels
+    int width, height;       // screen pixels (the program's times the display scale)
     int presents;            // how many times the program presented this window
-    win::RECT changed;       // the part the last present copied (client pixels); the rest
+    win::RECT changed;       // the part the last present copied (screen pixels); the rest
                              // is kept from the presents before
 };
 // The last frame presented for a top-level window (a child: its top-level window's).
 Frame last_frame(win::HWND window);
-// One pixel of the last frame, at client coordinates of `window` (a child too); 0 outside.
+// One pixel of the last frame, at client coordinates of `window` (a child too), in the
+// program's pixels (at a display scale above 1: the top-left one of its block); 0 outside.
 uint32_t pixel(win::HWND window, int x, int y);
 
 // The top-level windows that have a native window (shown at least once, not destroyed), in
@@ -91,8 +97,8 @@ uint32_t pixel(win::HWND window, int x, int y);
 std::vector<win::HWND> top_level_windows();
 bool is_shown(win::HWND top_level);  // its native window is shown
 bool is_topmost(win::HWND top_level);
-// The outline the program gave the native window: true where (x, y) (client coordinates)
-// belongs to it.
+// The outline the program gave the native window: true where (x, y) (client coordinates,
+// screen pixels) belongs to it.
 bool in_shape(win::HWND top_level, int x, int y);
 
 // ---- Between tests -------------------------------------------------------------------------

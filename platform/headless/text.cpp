@@ -111,9 +111,10 @@ std::string read_text_in(win::HWND window, const win::RECT& area, uint32_t rgb) 
     if (!v.frame.pixels) return "";
     int ox = 0, oy = 0;
     platform::offset_in_top_level(window, &ox, &oy);
-    v.area = {std::max(0, int(area.left) + ox), std::max(0, int(area.top) + oy),
-              std::min(v.frame.width, int(area.right) + ox),
-              std::min(v.frame.height, int(area.bottom) + oy)};
+    const int n = platform::display_scale();  // the frame is in the screen's pixels
+    v.area = {std::max(0, (int(area.left) + ox) * n), std::max(0, (int(area.top) + oy) * n),
+              std::min(v.frame.width, (int(area.right) + ox) * n),
+              std::min(v.frame.height, (int(area.bottom) + oy) * n)};
     // Every run of characters, in the order their first characters come from the top left.
     std::string out;
     std::vector<std::pair<int, int>> taken;  // starts of characters already read

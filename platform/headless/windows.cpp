@@ -24,6 +24,7 @@ struct NativeWindow {
     int presents = 0;
     win::RECT changed{0, 0, 0, 0};  // the part of `frame` the last present copied
     bool has_icon = false;
+    int zoom = 1;  // screen pixels per presented pixel, each way
 };
 
 }  // namespace backend
@@ -48,6 +49,7 @@ struct Desktop {
     int mouse_x = 0, mouse_y = 0;
     bool cursor_shown = true;
     backend::NativeWindow* capture = nullptr;
+    backend::Density density{0, 0};
 };
 Desktop desk;
 
@@ -250,8 +252,9 @@ uint32_t pixel(win::HWND window, int x, int y) {
     if (!f.pixels) return 0;
     int ox, oy;
     platform::offset_in_top_level(window, &ox, &oy);
-    x += ox;
-    y += oy;
+    const int n = platform::display_scale();
+    x = (x + ox) * n;
+    y = (y + oy) * n;
     if (x < 0 || y < 0 || x >= f.width || y >= f.height) return 0;
     return f.pixels[size_t(y) * f.width + x];
 }
@@ -290,6 +293,11 @@ void reset() {
     desk.cursor_shown = true;
     desk.capture = nullptr;
     pads_reset();
+    desk.density = {0, 0};
+}
+
+void set_density(int xft_dpi, int screen_height) {
+    desk.density = {xft_dpi, screen_height};
 }
 
 }  // namespace headless
@@ -310,6 +318,7 @@ NativeWindow* window_create(const NativeWindowDesc& d) {
     n->popup = d.popup;
     n->no_activate = d.no_activate;
     n->topmost = d.topmost;
+    n->zoom = std::max(d.zoom, 1);
     desk.natives.push_back(n);
     return n;
 }
@@ -371,24 +380,31 @@ void window_focus(NativeWindow* n) {
 
 // Like a real framebuffer, only the changed part is copied: pixels the layer forgot to mark
 // keep their old value in the kept frame, where tests can see it. A frame of another size
-// (the first, or after a resize) is copied whole.
+// (the first, or after a resize) is copied whole. The frame is the screen's: at a zoom of n,
+// every presented pixel is an n x n block of it.
 void window_present(NativeWindow* n, const uint32_t* pixels, int width, int height, int stride,
                     const Area& changed) {
+    const int z = n->zoom;
     win::RECT c{std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, width),
                 std::min(changed.bottom, height)};
-    if (width != n->frame_width || height != n->frame_height) {
-        n->frame_width = width;
-        n->frame_height = height;
-        n->frame.assign(size_t(width) * size_t(height), 0xFF000000u);
+    if (width * z != n->frame_width || height * z != n->frame_height) {
+        n->frame_width = width * z;
+        n->frame_height = height * z;
+        n->frame.assign(size_t(n->frame_width) * size_t(n->frame_height), 0xFF000000u);
         c = {0, 0, width, height};
     }
-    n->changed = c.left < c.right && c.top < c.bottom ? c : win::RECT{0, 0, 0, 0};
+    if (c.left >= c.right || c.top >= c.bottom) c = {0, 0, 0, 0};
+    n->changed = {c.left * z, c.top * z, c.right * z, c.bottom * z};
     for (int y = n->changed.top; y < n->changed.bottom; ++y) {
-        const uint32_t* row = pixels + size_t(y) * stride;
-        std::copy(row + n->changed.left, row + n->changed.right,
-                  n->frame.begin() + ptrdiff_t(size_t(y) * width + n->changed.left));
+        const uint32_t* row = pixels + size_t(y / z) * stride;
+        uint32_t* to = n->frame.data() + size_t(y) * size_t(n->frame_width);
+        for (int x = n->changed.left; x < n->changed.right; ++x) to[x] = row[x / z];
     }
     ++n->presents;
+}
+
+Density desktop_density() {
+    return desk.density;
 }
 
 bool next_event(Event* out, int timeout_ms) {

@@ -32,6 +32,8 @@ struct NativeWindow {
     bool shaped = false;               // the X server clips the window to `mask`
     NativeWindow* owner = nullptr;     // the window this one belongs to
     void* layer_window = nullptr;      // the layer's handle
+    int zoom = 1;                      // screen pixels per presented pixel, each way
+    std::vector<uint32_t> zoomed_row;  // one row widened by `zoom`, for an unusual surface
 
     // Positions and sizes we asked for ourselves, so that their echoes from the desktop are
     // not reported as the desktop's moves.

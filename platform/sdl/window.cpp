@@ -7,8 +7,10 @@
 // SHAPE extension; elsewhere it stays a borderless rectangle.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/sdl_internal.h"
@@ -187,6 +189,8 @@ NativeWindow* window_create(const NativeWindowDesc& desc) {
     w->topmost = desc.topmost;
     w->owner = desc.owner;
     w->layer_window = desc.layer_window;
+    w->zoom = std::max(desc.zoom, 1);
+    if (w->zoom > 1) w->zoomed_row.resize(size_t(width));
     sdl_backend::learn_x11(w);
     if (desc.owner != nullptr) SDL_SetWindowModalFor(sdl, desc.owner->sdl);  // kept above it
     sdl_backend::all().push_back(w);
@@ -301,11 +305,12 @@ void window_present(NativeWindow* window, const uint32_t* pixels, int width, int
     if (window == nullptr || pixels == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;
-    const int w = std::min(width, surface->w), h = std::min(height, surface->h);
+    const int z = window->zoom;  // each of the layer's pixels is z x z of the screen's
+    const int w = std::min(width, surface->w / z), h = std::min(height, surface->h / z);
     if (w <= 0 || h <= 0) return;
     // Only the changed part is copied and sent to the X server, unless SDL made a new window
     // surface (after a resize) that holds nothing of ours yet.
-    SDL_Rect part{0, 0, w, h};
+    SDL_Rect part{0, 0, w, h};  // the layer's pixels
     if (window->presented && window->copied_to == surface) {
         const int left = std::max(changed.left, 0), top = std::max(changed.top, 0);
         const int right = std::min(changed.right, w), bottom = std::min(changed.bottom, h);
@@ -314,23 +319,72 @@ void window_present(NativeWindow* window, const uint32_t* pixels, int width, int
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const Uint32 format = surface->format->format;
+    const bool native = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const uint32_t* from = pixels + size_t(part.y) * size_t(stride) + part.x;
-    auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(part.y) * surface->pitch +
-               size_t(part.x) * surface->format->BytesPerPixel;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(part.y) * z * surface->pitch +
+               size_t(part.x) * z * surface->format->BytesPerPixel;
+    if (z == 1 && native) {
         // The usual X11 framebuffer: the layer's pixels as they are.
         for (int y = 0; y < part.h; ++y) {
             std::memcpy(to + size_t(y) * surface->pitch, from + size_t(y) * size_t(stride),
                         size_t(part.w) * 4);
         }
-    } else {
+    } else if (z == 1) {
         SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, from, stride * 4, format, to,
                           surface->pitch);
+    } else {
+        // Nearest neighbour: each pixel repeated z times along its row, the row z times.
+        const size_t bytes = size_t(part.w) * z * surface->format->BytesPerPixel;
+        for (int y = 0; y < part.h; ++y) {
+            const uint32_t* row = from + size_t(y) * size_t(stride);
+            uint8_t* first = to + size_t(y) * z * surface->pitch;
+            uint32_t* wide =
+                native ? reinterpret_cast<uint32_t*>(first) : window->zoomed_row.data();
+            for (int x = 0; x < part.w; ++x) {
+                for (int i = 0; i < z; ++i) *wide++ = row[x];
+            }
+            if (!native) {
+                SDL_ConvertPixels(part.w * z, 1, SDL_PIXELFORMAT_ARGB8888,
+                                  window->zoomed_row.data(), part.w * z * 4, format, first,
+                                  surface->pitch);
+            }
+            for (int i = 1; i < z; ++i)
+                std::memcpy(first + size_t(i) * surface->pitch, first, bytes);
+        }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     window->presented = true;
     window->copied_to = surface;
-    if (window->shown) SDL_UpdateWindowSurfaceRects(window->sdl, &part, 1);
+    SDL_Rect screen{part.x * z, part.y * z, part.w * z, part.h * z};
+    if (window->shown) SDL_UpdateWindowSurfaceRects(window->sdl, &screen, 1);
+}
+
+Density desktop_density() {
+    Density d{0, 0};
+    if (!video_start()) return d;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) d.screen_height = usable.h;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || strcmp(driver, "x11") != 0) return d;
+    // The X resources of the screen, as the desktop's settings daemon or xrdb left them. SDL
+    // shows its connection only through a window, which does not exist yet: a short one of
+    // our own.
+    Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) return d;
+    if (const char* resources = XResourceManagerString(x)) {
+        XrmInitialize();
+        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+                const double dpi = strtod(value.addr, nullptr);
+                if (dpi > 0 && dpi < 10000) d.xft_dpi = int(dpi);
+            }
+            XrmDestroyDatabase(db);
+        }
+    }
+    XCloseDisplay(x);
+    return d;
 }
 
 }  // namespace backend
