@@ -1,6 +1,7 @@
 // The entry: start-up in its fixed order, the main loop that paces the game, and shut-down.
 #include "app/app.h"
 #include "app/menu.h"
+#include "app/session.h"
 #include "app/step.h"
 #include "game/game.h"
 #include "input/sample_input.h"
@@ -86,7 +87,10 @@ int run_main_loop(win::HWND frame) {
 
         // A late step is never made up: the spacing counts from when the step really ran.
         last_step_time = now;
-        game_step();
+        if (!game_step()) {
+            win::SendMessageA(frame, win::WM_CLOSE, 0, 0);  // the replay is over
+            return 0;
+        }
         if (!win::GetUpdateRect(screen_window, nullptr, win::FALSE))
             win::InvalidateRect(screen_window, nullptr, win::FALSE);
         // The step read the game pads: their Back opens the menu.
@@ -109,8 +113,11 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     new_game_reset();
     load_sounds();
     load_settings();
+    session_begin();
     // With the display gone the windows cannot close the usual way; the settings still go.
-    platform::on_display_lost([] { save_settings(); });
+    platform::on_display_lost([] {
+        if (!replaying()) save_settings();
+    });
 
     win::HWND frame = win::CreateWindowExA(
         0, "vornik", "VORNIK", win::WS_VISIBLE, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
@@ -123,7 +130,7 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     forget_key_presses();  // a box shown while the window was made keeps its keys
 
     int result = run_main_loop(frame);
-    save_settings();
+    if (!replaying()) save_settings();  // a replay leaves vornik.ini as it was
     unregister_classes();
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/session.h"
 #include "app/step.h"
 #include "game/game.h"
 #include "input/key_custom.h"
@@ -68,6 +69,8 @@ win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM 
 }  // namespace
 
 win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam) {
+    // A replay shows a recorded game: no menu, and no right click reaches the record.
+    if (replaying()) return 0;
     win::HMENU menu = win::LoadMenuA(app_instance, win::MAKEINTRESOURCEA(MENU_RESOURCE_ID));
     if (!menu) {
         win::MessageBoxA(frame, "LoadMenu()", "error", win::MB_ICONEXCLAMATION);

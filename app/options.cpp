@@ -43,6 +43,17 @@ const OptionRow OPTION_ROWS[] = {
      }},
     {"--mute", nullptr, nullptr, "play no sound (no audio device is opened)", nullptr,
      [](Options* o, const char*) { return o->mute = true; }},
+    {"--record", nullptr, "FILE", "write the game to FILE as it is played", "a file name",
+     [](Options* o, const char* v) {
+         o->record = v;
+         return v[0] != 0;
+     }},
+    {"--replay", nullptr, "FILE", "show the game recorded in FILE again (Esc ends it)",
+     "a file name",
+     [](Options* o, const char* v) {
+         o->replay = v;
+         return v[0] != 0;
+     }},
 };
 
 const OptionRow* find_row(const char* word, size_t length) {
@@ -136,6 +147,11 @@ int read_command_line(int argc, const char* const* argv, Options* options, FILE*
             snprintf(what, sizeof what, "bad value for %s:", row->name);
             return refuse(err, what, value, row->accepts);
         }
+    }
+    if (options->record && options->replay && !options->help && !options->version) {
+        fprintf(err, "vornik: --record and --replay cannot be used together\n");
+        print_usage(err);
+        return 2;
     }
     if (options->help) {
         print_usage(out);

@@ -24,12 +24,14 @@ struct Options {
     int scale = 0;                   // --scale N, SCALE_MIN..SCALE_MAX; 0: the desktop's
     const char* settings = nullptr;  // --settings FILE: the settings file, else the usual
     bool mute = false;               // --mute: no audio device is opened
+    const char* record = nullptr;    // --record FILE: the game is written to FILE as it goes
+    const char* replay = nullptr;    // --replay FILE: the game recorded in FILE is shown again
 };
 
 // Parses `argv` into `options` (which keeps its defaults for what is not given). Returns -1
 // when the program should start; otherwise the status to end with: 0 after printing the
 // usage (--help) or the version (--version) to `out`, 2 after printing one line saying what
-// is wrong and then the usage to `err`.
+// is wrong and then the usage to `err` (--record and --replay together are refused too).
 int read_command_line(int argc, const char* const* argv, Options* options, FILE* out, FILE* err);
 
 // The usage text: how to call the program, each option, the files and variables it reads.

@@ -1,0 +1,412 @@
+// Recording and replaying games over the recording format of app/recording.h.
+#include "app/session.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/options.h"
+#include "app/recording.h"
+#include "app/step.h"
+#include "game/game.h"
+#include "platform/win_user.h"
+
+namespace {
+
+enum Mode : int { NO_SESSION, RECORDING, REPLAYING };
+
+constexpr int FLUSH_STEPS = 32;  // a crash loses at most about a second of play
+
+Mode mode = NO_SESSION;
+char file_name[4096];
+uint32_t steps = 0;      // steps made in the session
+uint64_t last_hash = 0;  // state hash after the last step (or at the start)
+int32_t last_score = 0;  // score after the last step
+
+// Recording.
+FILE* out_file = nullptr;
+uint8_t out_buffer[8192];
+size_t out_length = 0;
+uint32_t bytes_hash = FNV32_START;  // of the records since the last checkpoint
+uint32_t quiet = 0;                 // steps not yet written whose outside fields were unchanged
+Outside before;                     // the outside fields as the last step left them
+bool write_failed = false;
+
+// Replay.
+uint8_t* replay_data = nullptr;
+size_t replay_size = 0;
+RecordingSummary summary;
+RecordReader reader;
+uint32_t quiet_left = 0;  // steps of the current quiet record still to make
+bool over = false;        // the recording has no more steps, or the player ended it
+bool ran_out = false;     // the recording has no more steps
+bool parted = false;      // a checkpoint or the end differed
+uint32_t agreed_at = 0;   // the last checkpoint that agreed
+
+Outside read_outside() {
+    Outside o;
+    o.value[OUT_INPUT_HELD] = game.input_held;
+    o.value[OUT_INPUT_PRESSED] = game.input_pressed;
+    o.value[OUT_INPUT_PREVIOUS] = game.input_previous;
+    o.value[OUT_MOUSE_MODE] = game.mouse_mode;
+    o.value[OUT_MOUSE_MOVED] = game.mouse_moved;
+    o.value[OUT_MOUSE_COL] = game.mouse_col;
+    o.value[OUT_MOUSE_ROW] = game.mouse_row;
+    o.value[OUT_MOUSE_CLICKED] = game.mouse_clicked;
+    o.value[OUT_MOUSE_NEXT] = game.mouse_next;
+    o.value[OUT_MOUSE_X] = game.mouse_x;
+    o.value[OUT_MOUSE_Y] = game.mouse_y;
+    o.value[OUT_INACTIVE] = (game.game_flags & FLAG_INACTIVE) != 0;
+    o.value[OUT_PAUSED] = (game.game_flags & FLAG_PAUSED) != 0;
+    return o;
+}
+
+void write_outside(const Outside& o) {
+    game.input_held = o.value[OUT_INPUT_HELD];
+    game.input_pressed = o.value[OUT_INPUT_PRESSED];
+    game.input_previous = o.value[OUT_INPUT_PREVIOUS];
+    game.mouse_mode = o.value[OUT_MOUSE_MODE];
+    game.mouse_moved = o.value[OUT_MOUSE_MOVED];
+    game.mouse_col = o.value[OUT_MOUSE_COL];
+    game.mouse_row = o.value[OUT_MOUSE_ROW];
+    game.mouse_clicked = o.value[OUT_MOUSE_CLICKED];
+    game.mouse_next = o.value[OUT_MOUSE_NEXT];
+    game.mouse_x = o.value[OUT_MOUSE_X];
+    game.mouse_y = o.value[OUT_MOUSE_Y];
+    game.game_flags &= ~(FLAG_INACTIVE | FLAG_PAUSED);
+    if (o.value[OUT_INACTIVE]) game.game_flags |= FLAG_INACTIVE;
+    if (o.value[OUT_PAUSED]) game.game_flags |= FLAG_PAUSED;
+}
+
+bool same(const Outside& a, const Outside& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+uint64_t fnv64(const void* data, size_t size, uint64_t hash) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The bytes of `game` from field offset `from` up to `to`.
+uint64_t hash_range(size_t from, size_t to, uint64_t hash) {
+    return fnv64(reinterpret_cast<const uint8_t*>(&game) + from, to - from, hash);
+}
+
+// ---- Recording -------------------------------------------------------------------------------
+
+void say_write_failure(FILE* err, int error) {
+    if (write_failed) return;
+    write_failed = true;
+    std::fprintf(err, "vornik: cannot write the recording %s: %s; it stops at step %u\n", file_name,
+                 std::strerror(error), steps);
+}
+
+void flush_file() {
+    if (write_failed || !out_file) return;
+    if (out_length > 0 && std::fwrite(out_buffer, 1, out_length, out_file) != out_length)
+        say_write_failure(stderr, errno);
+    else if (std::fflush(out_file) != 0)
+        say_write_failure(stderr, errno);
+    out_length = 0;
+}
+
+void append(const uint8_t* record, size_t n, bool hashed = true) {
+    if (out_length + n > sizeof out_buffer) flush_file();
+    std::memcpy(out_buffer + out_length, record, n);
+    out_length += n;
+    if (hashed) bytes_hash = fnv32(record, n, bytes_hash);
+}
+
+void write_quiet_steps() {
+    if (quiet == 0) return;
+    uint8_t record[RECORD_MAX];
+    append(record, write_quiet(quiet, record));
+    quiet = 0;
+}
+
+// ---- Replay ----------------------------------------------------------------------------------
+
+const char* fault_text(RecordingFault fault) {
+    switch (fault) {
+        case RECORDING_NOT_ONE:
+            return "is not a recording";
+        case RECORDING_CUT:
+            return "is cut short";
+        case RECORDING_TOO_LARGE:
+            return "is too large to be a recording";
+        default:
+            return "is damaged";
+    }
+}
+
+void free_replay() {
+    std::free(replay_data);
+    replay_data = nullptr;
+    replay_size = 0;
+}
+
+// Checks the checkpoints that follow the step just made.
+void check_points(FILE* err) {
+    Record r;
+    RecordingFault fault;
+    RecordReader peek = reader;
+    while (next_record(&peek, &r, &fault) == 1 && r.kind == RECORD_CHECK) {
+        reader = peek;
+        if (uint32_t(last_hash) == r.state_hash) {
+            if (!parted) agreed_at = r.steps;
+        } else if (!parted) {
+            parted = true;
+            std::fprintf(err,
+                         "vornik: the replay parts from the recording by step %u (it agreed at "
+                         "step %u)\n",
+                         r.steps, agreed_at);
+        }
+    }
+}
+
+}  // namespace
+
+bool record_open(const char* path, FILE* err) {
+    std::snprintf(file_name, sizeof file_name, "%s", path);
+    out_file = std::fopen(path, "wb");
+    if (!out_file) {
+        std::fprintf(err, "vornik: cannot create the recording %s: %s\n", path,
+                     std::strerror(errno));
+        return false;
+    }
+    mode = RECORDING;
+    steps = 0;
+    out_length = 0;
+    quiet = 0;
+    write_failed = false;
+    bytes_hash = FNV32_START;
+    return true;
+}
+
+bool replay_open(const char* path, FILE* err) {
+    std::snprintf(file_name, sizeof file_name, "%s", path);
+    FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    // The whole file, read before anything is shown; more than the largest recording is
+    // refused without reading it all.
+    size_t capacity = 1 << 16;
+    uint8_t* data = static_cast<uint8_t*>(std::malloc(capacity));
+    size_t size = 0;
+    int error = 0;
+    while (data) {
+        if (size == capacity) {
+            if (capacity > RECORDING_SIZE_MAX) break;
+            capacity *= 2;
+            uint8_t* bigger = static_cast<uint8_t*>(std::realloc(data, capacity));
+            if (!bigger) {
+                std::free(data);
+                data = nullptr;
+                break;
+            }
+            data = bigger;
+        }
+        const size_t got = std::fread(data + size, 1, capacity - size, in);
+        size += got;
+        if (got == 0) {
+            if (std::ferror(in)) error = errno ? errno : EIO;
+            break;
+        }
+    }
+    std::fclose(in);
+    if (!data || error) {
+        std::free(data);
+        std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path,
+                     std::strerror(data ? error : ENOMEM));
+        return false;
+    }
+
+    const RecordingFault fault = check_recording(data, size, &summary);
+    if (fault != RECORDING_GOOD) {
+        if (fault == RECORDING_OTHER_VERSION) {
+            std::fprintf(err,
+                         "vornik: %s is a recording of format version %u; this program reads "
+                         "version %u\n",
+                         path, unsigned(summary.header.version), unsigned(RECORDING_VERSION));
+        } else if (fault == RECORDING_NOT_ONE || fault == RECORDING_TOO_LARGE ||
+                   !summary.header.version) {
+            std::fprintf(err, "vornik: %s %s\n", path, fault_text(fault));
+        } else {
+            std::fprintf(err, "vornik: the recording %s %s after step %u\n", path,
+                         fault_text(fault), summary.fault_step);
+        }
+        std::free(data);
+        return false;
+    }
+    if (!summary.ended) {
+        std::fprintf(err,
+                     "vornik: the recording %s has no end (its game did not end normally); "
+                     "showing its %u steps\n",
+                     path, summary.steps);
+    }
+    replay_data = data;
+    replay_size = size;
+    mode = REPLAYING;
+    steps = 0;
+    over = false;
+    ran_out = false;
+    parted = false;
+    agreed_at = 0;
+    quiet_left = 0;
+    return true;
+}
+
+bool replaying() {
+    return mode == REPLAYING;
+}
+
+void session_begin() {
+    if (mode == RECORDING) {
+        RecordingHeader h{};
+        h.version = RECORDING_VERSION;
+        std::snprintf(h.program_version, sizeof h.program_version, "%s", VORNIK_VERSION);
+        h.seed = random_seed;
+        h.mouse_mode = game.mouse_mode == 1;
+        h.high_score = game.high_score;
+        const int32_t keys[7] = {game.key_up,     game.key_down, game.key_left, game.key_right,
+                                 game.key_rotate, game.key_next, game.key_pause};
+        for (int i = 0; i < 7; ++i) h.keys[i] = keys[i];
+        uint8_t header[RECORDING_HEADER_MAX];
+        append(header, write_header(h, header), false);
+        flush_file();
+        before = read_outside();
+    } else if (mode == REPLAYING) {
+        RecordingHeader h;
+        read_header(replay_data, replay_size, &h, &reader);
+        random_seed = h.seed;
+        game.mouse_mode = h.mouse_mode;
+        game.high_score = h.high_score;
+        int32_t* keys[7] = {&game.key_up,     &game.key_down, &game.key_left, &game.key_right,
+                            &game.key_rotate, &game.key_next, &game.key_pause};
+        for (int i = 0; i < 7; ++i) *keys[i] = h.keys[i];
+        before = read_outside();
+    } else {
+        return;
+    }
+    last_hash = state_hash();
+    last_score = game.score;
+}
+
+bool replay_step_input() {
+    if (mode != REPLAYING || over) return false;
+    if (win::GetAsyncKeyState(win::VK_ESCAPE) & 0x8001) {
+        over = true;
+        return false;
+    }
+    Outside next = before;
+    if (quiet_left > 0) {
+        --quiet_left;
+    } else {
+        Record r;
+        RecordingFault fault;
+        for (;;) {
+            if (next_record(&reader, &r, &fault) != 1 || r.kind == RECORD_END) {
+                over = ran_out = true;
+                return false;
+            }
+            if (r.kind == RECORD_QUIET) {
+                quiet_left = r.steps - 1;
+                break;
+            }
+            if (r.kind == RECORD_CHANGE) {
+                for (int f = 0; f < OUT_COUNT; ++f)
+                    if (r.mask & (1u << f)) next.value[f] = r.values.value[f];
+                break;
+            }
+        }
+    }
+    // A pause from the menu, as the menu made it: through the core, with its stop.
+    if (next.value[OUT_PAUSED] != before.value[OUT_PAUSED]) {
+        set_pause(next.value[OUT_PAUSED] != 0);
+        hand_over_sounds();
+    }
+    write_outside(next);
+    return true;
+}
+
+void record_step_input() {
+    if (mode != RECORDING) return;
+    const Outside now = read_outside();
+    if (same(now, before)) {
+        ++quiet;
+        return;
+    }
+    write_quiet_steps();
+    uint8_t record[RECORD_MAX];
+    append(record, write_change(before, now, record));
+}
+
+void session_step_done() {
+    if (mode == NO_SESSION) return;
+    ++steps;
+    before = read_outside();
+    last_hash = state_hash();
+    last_score = game.score;
+    if (mode == REPLAYING) {
+        if (quiet_left == 0) check_points(stderr);  // a checkpoint follows its step's record
+        return;
+    }
+    if (steps % RECORDING_CHECK_STEPS == 0) {
+        write_quiet_steps();
+        uint8_t record[RECORD_MAX];
+        append(record, write_check(steps, uint32_t(last_hash), bytes_hash, record), false);
+        bytes_hash = FNV32_START;
+    }
+    if (steps % FLUSH_STEPS == 0) flush_file();
+}
+
+int session_end(FILE* out, FILE* err) {
+    int status = 0;
+    if (mode == RECORDING) {
+        write_quiet_steps();
+        uint8_t record[RECORD_MAX];
+        append(record, write_end(steps, last_score, last_hash, bytes_hash, record), false);
+        flush_file();
+        if (std::fclose(out_file) != 0) say_write_failure(err, errno);
+        out_file = nullptr;
+    } else if (mode == REPLAYING) {
+        // The game ended by itself where the recording ends: its end must agree too. A
+        // replay the player stopped has nothing more to compare.
+        const bool ended_itself = ran_out || (game.game_flags & FLAG_QUIT) != 0;
+        if (!parted && summary.ended && ended_itself &&
+            (steps != summary.steps || last_hash != summary.end_hash)) {
+            parted = true;
+            std::fprintf(err,
+                         "vornik: the replay ends unlike the recording (after step %u of %u; it "
+                         "agreed at step %u)\n",
+                         steps, summary.steps, agreed_at);
+        }
+        status = parted ? 1 : 0;
+        free_replay();
+    } else {
+        return 0;
+    }
+    std::fprintf(out, "ticks=%u score=%d hash=%016llx\n", steps, int(last_score),
+                 static_cast<unsigned long long>(last_hash));
+    std::fflush(out);
+    mode = NO_SESSION;
+    return status;
+}
+
+uint64_t state_hash() {
+    uint64_t h = 14695981039346656037ull;
+    h = hash_range(offsetof(GameState, board), offsetof(GameState, key_up), h);
+    h = hash_range(offsetof(GameState, popup_col), offsetof(GameState, mouse_mode), h);
+    h = hash_range(offsetof(GameState, level), offsetof(GameState, input_held), h);
+    h = hash_range(offsetof(GameState, game_flags), offsetof(GameState, danger_lamp), h);
+    h = hash_range(offsetof(GameState, high_score), offsetof(GameState, window_type), h);
+    h = hash_range(offsetof(GameState, end_ticks), sizeof(GameState), h);
+    return fnv64(&random_seed, sizeof random_seed, h);
+}
