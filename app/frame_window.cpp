@@ -7,13 +7,12 @@
 #include "app/window_outline.h"
 #include "game/game.h"
 #include "render/play_screen.h"
+#include "render/sprites.h"
 
 namespace {
 
 constexpr int SKIN_RESOURCE_ID = 101;  // resource "VORNIK" 101: a whole 8-bit BMP file
 constexpr win::LONG FRAME_STYLE = 3;   // none of the standard style bits: no caption, no border
-constexpr int BMP_FILE_HEADER = 14;    // the BITMAPINFO follows the file header
-constexpr int BMP_PIXEL_OFFSET = 10;   // where the file header keeps the pixels' offset
 
 const uint8_t* skin_image = nullptr;  // the locked skin resource, valid for the process
 win::HBITMAP skin_bitmap = nullptr;   // DIB section holding a copy of the skin's pixels
@@ -22,32 +21,21 @@ int dragging = 0;                     // 1 while a left-button drag of the windo
 int drag_anchor_x = 0;                // client position of the press that began the drag
 int drag_anchor_y = 0;
 
-// The picture's info header, read where it lies (byte 14 of the file: not 4-byte aligned).
-win::BITMAPINFOHEADER skin_header() {
-    win::BITMAPINFOHEADER header;
-    std::memcpy(&header, skin_image + BMP_FILE_HEADER, sizeof header);
-    return header;
-}
+// The skin as read_bmp took it: the size, the aligned BITMAPINFO for the DIB section and the
+// pixels' place in the resource.
+BmpImage skin;
 int skin_width() {
-    return skin_header().biWidth;
+    return skin.width;
 }
 int skin_height() {
-    return skin_header().biHeight;
+    return skin.height;
 }
 
-// The BITMAPINFO (header and colour table) as an aligned copy, for the DIB section.
-const win::BITMAPINFO* skin_info() {
-    static struct {
-        win::BITMAPINFOHEADER header;
-        win::RGBQUAD colours[256];
-    } info;
-    info = {};
-    info.header = skin_header();
-    uint32_t colours = info.header.biClrUsed ? info.header.biClrUsed : 256;
-    if (colours > 256) colours = 256;
-    std::memcpy(info.colours, skin_image + BMP_FILE_HEADER + info.header.biSize,
-                colours * sizeof(win::RGBQUAD));
-    return reinterpret_cast<const win::BITMAPINFO*>(&info);
+// True when the `size` bytes at `image` hold a skin the window can use: an 8-bit bottom-up
+// picture whose rows are exactly its width (a multiple of 4), read_bmp's checks included.
+bool read_skin(const uint8_t* image, size_t size) {
+    return read_bmp(image, size, &skin) && skin.info.header.biBitCount == 8 && skin.height > 0 &&
+           skin.width % 4 == 0;
 }
 
 // WM_CREATE: strip the style, make the play screen, shape the window, copy the skin into a
@@ -63,6 +51,10 @@ void create_frame(win::HWND window) {
         win::FindResourceA(app_instance, win::MAKEINTRESOURCEA(SKIN_RESOURCE_ID), "VORNIK");
     win::HGLOBAL loaded = found ? win::LoadResource(app_instance, found) : nullptr;
     skin_image = static_cast<const uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);
+    // A damaged skin is no skin: the window closes as when it is missing.
+    if (skin_image && !read_skin(skin_image, win::SizeofResource(app_instance, found))) {
+        skin_image = nullptr;
+    }
     if (!skin_image) {
         win::SendMessageA(window, win::WM_CLOSE, 0, 0);
         return;
@@ -83,13 +75,12 @@ void create_frame(win::HWND window) {
     win::HDC dc = win::GetDC(window);
     win::SetBkMode(dc, win::TRANSPARENT);
     void* pixels = nullptr;
-    skin_bitmap = win::CreateDIBSection(dc, skin_info(), win::DIB_RGB_COLORS, &pixels, nullptr, 0);
+    skin_bitmap = win::CreateDIBSection(dc, reinterpret_cast<const win::BITMAPINFO*>(&skin.info),
+                                        win::DIB_RGB_COLORS, &pixels, nullptr, 0);
     skin_dc = win::CreateCompatibleDC(dc);
     if (pixels) {
-        uint32_t offset;
-        std::memcpy(&offset, skin_image + BMP_PIXEL_OFFSET, sizeof offset);
         // Width is a multiple of 4, so the rows are exactly width bytes each.
-        std::memcpy(pixels, skin_image + offset, size_t(skin_width()) * size_t(skin_height()));
+        std::memcpy(pixels, skin.bits, size_t(skin_width()) * size_t(skin_height()));
     }
     win::SelectObject(skin_dc, skin_bitmap);
     win::ReleaseDC(window, dc);

@@ -17,7 +17,8 @@
 
 #include "platform/win.h"
 
-// One picture: the address of its BMP image's first byte inside the locked sheet.
+// One picture: the address of its BMP image's first byte inside the locked sheet. The image
+// is a whole BMP file: the file size in its header (bfSize) bytes are readable from there.
 struct Sprite {
     const uint8_t* image;  // null while the slot is empty
 };
@@ -79,20 +80,42 @@ constexpr int BACK_BUFFER_HEIGHT = 263;
 
 // Finds and locks the sheet in `instance`, points every slot into it, makes field_clip and
 // back_buffer (compatible with `window`'s device context). Returns true when all are ready.
-// A missing sheet shows "couldn't read resource!!" (owned by `window`) and leaves every slot
-// empty; a failed clip region leaves back_buffer unmade. Called once per play-screen window.
+// A missing sheet, or a damaged one (a slot's image that read_bmp refuses within the sheet,
+// or one that is not 4-bit), shows "couldn't read resource!!" (owned by `window`) and leaves
+// every slot empty; a failed clip region leaves back_buffer unmade. Called once per
+// play-screen window.
 bool load_sprites(win::HINSTANCE instance, win::HWND window);
 
 // Deletes back_buffer's context, then field_clip, then back_buffer's bitmap, each only if it
 // exists. The slots need no release.
 void release_sprites();
 
+// A BMP file image checked against the memory that holds it, and an aligned copy of its
+// BITMAPINFO (the header and its colour table, which lie unaligned after the 14-byte file
+// header) for the blits. The pixel rows stay in place.
+constexpr int BMP_MAX_INFO_HEADER = 124;  // bytes: the largest info header there is
+struct BmpImage {
+    struct {
+        win::BITMAPINFOHEADER header;
+        uint8_t rest[BMP_MAX_INFO_HEADER - 40 + 256 * 4];  // a longer header's fields, colours
+    } info;               // as a BITMAPINFO: reinterpret_cast<const win::BITMAPINFO*>(&info)
+    const uint8_t* bits;  // the first pixel row in memory
+    int width, height;    // pixels; height as the header has it (negative: top-down rows)
+};
+
+// True when the `room` bytes at `image` hold a whole uncompressed 4- or 8-bit BMP image: "BM",
+// a file size within `room`, an info header of 40 to BMP_MAX_INFO_HEADER bytes, a positive
+// width and a nonzero height, and the colour table and pixel rows inside the file size. Fills
+// `out` then; nothing outside the file size is read.
+bool read_bmp(const uint8_t* image, size_t room, BmpImage* out);
+
 // Draws `sprite` 1:1 with its top-left corner at (x, y) of `dc` with the raster operation
-// `raster_op` (SRCCOPY, SRCPAINT or SRCAND). An empty slot draws nothing.
+// `raster_op` (SRCCOPY, SRCPAINT or SRCAND). An empty slot, or an image that read_bmp
+// refuses within its own file size, draws nothing.
 void draw_sprite(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y);
 
 // Draws the part (sx, sy, width, height) of `sprite`, counted from its top-left corner, 1:1 at
-// (x, y). For a copy that only part of the picture survives.
+// (x, y). For a copy that only part of the picture survives. Refuses what draw_sprite does.
 void draw_sprite_part(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y, int sx,
                       int sy, int width, int height);
 

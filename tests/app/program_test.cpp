@@ -2,6 +2,8 @@
 // window's size, shape and drag, a whole game to its end, and the ways out.
 #include <strings.h>
 
+#include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "tests/app/program_fixture.h"
@@ -350,6 +352,59 @@ TEST_F(Entry, AMissingSkinMeansNoWindow) {
     EXPECT_TRUE(headless::top_level_windows().empty());
     EXPECT_TRUE(classes_released());
 }
+
+// A damaged skin is no skin: the window closes itself as when it is missing.
+struct SkinDamage {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>* skin, win::DWORD* size);
+};
+
+void PrintTo(const SkinDamage& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void put32(std::vector<uint8_t>* bytes, size_t at, uint32_t v) {
+    std::memcpy(bytes->data() + at, &v, 4);
+}
+
+const SkinDamage SKIN_DAMAGES[] = {
+    {"cut_short", [](std::vector<uint8_t>*, win::DWORD* size) { *size -= 1000; }},
+    {"negative_height", [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, 22, uint32_t(-627)); }},
+    {"width_357", [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, 18, 357); }},
+    {"pixels_past_the_end",
+     [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, 10, 0xFFFFFF00u); }},
+    {"four_bits", [](std::vector<uint8_t>* s, win::DWORD*) { (*s)[28] = 4; }},
+};
+
+class DamagedSkin : public ProgramFixture, public ::testing::WithParamInterface<SkinDamage> {};
+
+TEST_P(DamagedSkin, MeansNoWindow) {
+    // The table use_resources(true) gives, with the skin replaced by a damaged copy.
+    const bool embedded = platform::embedded_resource_count > 0;
+    int count = 0;
+    const win::ResourceEntry* base =
+        test_sheet::table(platform::embedded_resources, platform::embedded_resource_count, &count,
+                          false, !embedded, !embedded);
+    std::vector<win::ResourceEntry> table;
+    std::vector<uint8_t> skin;
+    for (const win::ResourceEntry* e = base; e < base + count; ++e) {
+        table.push_back(*e);
+        if (win::IS_INTRESOURCE(e->type) || strcasecmp(e->type, "VORNIK") != 0) continue;
+        skin.assign(static_cast<const uint8_t*>(e->data),
+                    static_cast<const uint8_t*>(e->data) + e->size);
+        GetParam().damage(&skin, &table.back().size);
+        table.back().data = skin.data();
+    }
+    ASSERT_FALSE(skin.empty()) << "no skin in the resources";
+    platform::set_module_resources(table.data(), int(table.size()));
+    run();
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(settings_written());
+    EXPECT_TRUE(headless::top_level_windows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSkin, ::testing::ValuesIn(SKIN_DAMAGES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A whole game --------------------------------------------------------------------------
 

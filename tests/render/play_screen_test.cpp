@@ -1,6 +1,8 @@
 // Frames of the play screen composed from prepared game records, read back by the colours of
 // the made-up sheet: every picture must land at its place, in its order, clipped or not.
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -587,7 +589,7 @@ TEST_F(PlayScreen, MouseMessagesReachTheGame) {
 
 // ---- Without the sheet ----------------------------------------------------------------------
 
-class WithoutSheet : public ScreenFixture {
+class SheetFixture : public ScreenFixture {
    protected:
     struct Box {
         std::string caption;
@@ -595,7 +597,8 @@ class WithoutSheet : public ScreenFixture {
     };
     std::vector<Box> boxes;  // the boxes that opened while the play screen was made
 
-    void SetUp() override {
+    // Opens the play screen, reading the boxes that open meanwhile.
+    void open_screen(bool with_sheet) {
         // The message box runs its own modal loop: read it and close it as a player would.
         after_reset = [this] {
             headless::schedule_in(1, [this] {
@@ -608,8 +611,13 @@ class WithoutSheet : public ScreenFixture {
                 }
             });
         };
-        open(/*with_sheet=*/false);
+        open(with_sheet);
     }
+};
+
+class WithoutSheet : public SheetFixture {
+   protected:
+    void SetUp() override { open_screen(false); }
 };
 
 TEST_F(WithoutSheet, SaysSoOnceAndPaintsABlankScreen) {
@@ -634,3 +642,61 @@ TEST_F(WithoutSheet, SaysSoOnceAndPaintsABlankScreen) {
     EXPECT_EQ(rgb(SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1), blank);
     EXPECT_EQ(headless::top_level_windows().size(), 1u);
 }
+
+// A damaged sheet is no sheet: the same box, and every slot empty.
+struct DamageCase {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>* sheet, win::DWORD* size);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void put32(std::vector<uint8_t>* sheet, size_t at, uint32_t v) {
+    std::memcpy(sheet->data() + at, &v, 4);
+}
+
+const DamageCase DAMAGE_CASES[] = {
+    {"cut_short", [](std::vector<uint8_t>*, win::DWORD* size) { *size -= 100; }},
+    {"bad_pixel_offset",  // the last digit's black-backed copy
+     [](std::vector<uint8_t>* s, win::DWORD*) {
+         put32(s, SHEET_DIGITS[1] + 9 * SHEET_DIGIT_STEP + 10, 0x7FFFFFF0u);
+     }},
+    {"long_info_header",
+     [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, SHEET_BACKDROP + 14, 0x00010000u); }},
+    {"eight_bits",
+     [](std::vector<uint8_t>* s, win::DWORD*) { (*s)[SHEET_CURSOR_CELL[0] + 28] = 8; }},
+};
+
+class DamagedSheet : public SheetFixture, public ::testing::WithParamInterface<DamageCase> {
+   protected:
+    std::vector<uint8_t> damaged;
+    void SetUp() override {
+        damaged.assign(test_sheet::sheet(), test_sheet::sheet() + test_sheet::SHEET_BYTES);
+        adjust_resources = [this](std::vector<win::ResourceEntry>* table) {
+            for (win::ResourceEntry& e : *table) {
+                if (e.type == nullptr || win::IS_INTRESOURCE(e.type) ||
+                    std::string(e.type) != "BIN")
+                    continue;
+                GetParam().damage(&damaged, &e.size);
+                e.data = damaged.data();
+            }
+        };
+        open_screen(true);
+    }
+};
+
+TEST_P(DamagedSheet, TakesTheMissingSheetPath) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "error");
+    EXPECT_NE(boxes[0].text.find("couldn't read resource!!"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(sprites.backdrop.image, nullptr);
+    EXPECT_EQ(sprites.digits[9].black_backed.image, nullptr);
+    EXPECT_EQ(sprites.back_buffer, nullptr);
+    paint();  // and draws nothing of it
+    EXPECT_EQ(headless::top_level_windows().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSheet, ::testing::ValuesIn(DAMAGE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });

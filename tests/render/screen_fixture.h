@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/headless/headless.h"
@@ -27,6 +28,9 @@ class ScreenFixture : public ::testing::Test {
     // Runs in open() just after the desktop's reset, before the window is made: what a test
     // schedules there happens while the window is being made (a message box it opens).
     std::function<void()> after_reset;
+    // Changes a copy of the resource table before the window is made (a damaged sheet).
+    std::function<void(std::vector<win::ResourceEntry>*)> adjust_resources;
+    std::vector<win::ResourceEntry> resources;  // the table in use
 
     void open(bool with_sheet = true) {
         headless::reset();
@@ -34,7 +38,9 @@ class ScreenFixture : public ::testing::Test {
         int count = 0;
         const win::ResourceEntry* table =
             test_sheet::table(nullptr, 0, &count, !with_sheet, /*with_sounds=*/true);
-        platform::set_module_resources(table, count);
+        resources.assign(table, table + count);
+        if (adjust_resources) adjust_resources(&resources);
+        platform::set_module_resources(resources.data(), int(resources.size()));
         instance = win::GetModuleHandleA(nullptr);
         build_swap_arc();
         load_sounds();
