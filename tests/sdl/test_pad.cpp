@@ -1,0 +1,166 @@
+// Game pads on the SDL backend, with SDL's virtual joysticks typed as game controllers: every
+// button and the stick as the backend reports them, two pads at once, hot-plug both ways, and
+// the event wait that stays asleep with a pad attached.
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include "platform/backend.h"
+#include "tests/sdl/xserver.h"
+
+namespace sdltest {
+namespace {
+
+// A virtual pad as SDL maps a game controller: every button and axis there is.
+int attach_pad(const char* name) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+// The device index of the joystick with SDL's instance id `id`, -1 when gone.
+int index_of(SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    }
+    return -1;
+}
+
+const backend::PadReading* reading_of(const backend::PadReading* r, int n, int id) {
+    for (int i = 0; i < n; ++i) {
+        if (r[i].id == id) return &r[i];
+    }
+    return nullptr;
+}
+
+TEST(PadTest, VirtualPadsAreReadWithTheirButtonsAndStickAndFollowHotPlug) {
+    backend::PadReading r[backend::PADS_MAX];
+    const int before = backend::pads_read(r);  // starts SDL's controllers; pads of the machine
+    const int index = attach_pad("first pad");
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* first = SDL_JoystickOpen(index);
+    ASSERT_NE(first, nullptr);
+    const SDL_JoystickID first_id = SDL_JoystickInstanceID(first);
+    ASSERT_EQ(backend::pads_read(r), before + 1);
+    ASSERT_NE(reading_of(r, before + 1, first_id), nullptr);
+
+    const struct {
+        SDL_GameControllerButton button;
+        uint32_t bit;
+    } BUTTONS[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, platform::PAD_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, platform::PAD_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, platform::PAD_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, platform::PAD_RIGHT},
+        {SDL_CONTROLLER_BUTTON_A, platform::PAD_SOUTH},
+        {SDL_CONTROLLER_BUTTON_B, platform::PAD_EAST},
+        {SDL_CONTROLLER_BUTTON_START, platform::PAD_START},
+        {SDL_CONTROLLER_BUTTON_BACK, platform::PAD_BACK},
+        {SDL_CONTROLLER_BUTTON_X, 0},  // no meaning here
+        {SDL_CONTROLLER_BUTTON_Y, 0},
+        {SDL_CONTROLLER_BUTTON_GUIDE, 0},
+    };
+    for (const auto& b : BUTTONS) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(b.button));
+        SDL_JoystickSetVirtualButton(first, b.button, SDL_PRESSED);
+        int n = backend::pads_read(r);
+        ASSERT_NE(reading_of(r, n, first_id), nullptr);
+        EXPECT_EQ(reading_of(r, n, first_id)->buttons, b.bit);
+        SDL_JoystickSetVirtualButton(first, b.button, SDL_RELEASED);
+        n = backend::pads_read(r);
+        EXPECT_EQ(reading_of(r, n, first_id)->buttons, 0u);
+    }
+    SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, 12000);
+    SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_RIGHTX, 32000);  // not ours
+    int n = backend::pads_read(r);
+    EXPECT_EQ(reading_of(r, n, first_id)->stick_x, -30000);
+    EXPECT_EQ(reading_of(r, n, first_id)->stick_y, 12000);
+
+    // A second pad: both are read, each with its own state.
+    const int second_index = attach_pad("second pad");
+    ASSERT_GE(second_index, 0);
+    SDL_Joystick* second = SDL_JoystickOpen(second_index);
+    ASSERT_NE(second, nullptr);
+    const SDL_JoystickID second_id = SDL_JoystickInstanceID(second);
+    SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+    n = backend::pads_read(r);
+    ASSERT_EQ(n, before + 2);
+    ASSERT_NE(reading_of(r, n, second_id), nullptr);
+    EXPECT_EQ(reading_of(r, n, second_id)->buttons, platform::PAD_START);
+    EXPECT_EQ(reading_of(r, n, first_id)->buttons, 0u);
+
+    // The first one pulled out while its button is down: it is gone from the next read.
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickClose(first);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index_of(first_id)), 0);
+    n = backend::pads_read(r);
+    EXPECT_EQ(n, before + 1);
+    EXPECT_EQ(reading_of(r, n, first_id), nullptr);
+    EXPECT_NE(reading_of(r, n, second_id), nullptr);
+
+    // And plugged in again: taken at the next read.
+    const int again = attach_pad("first pad");
+    ASSERT_GE(again, 0);
+    const SDL_JoystickID again_id = SDL_JoystickGetDeviceInstanceID(again);
+    EXPECT_EQ(backend::pads_read(r), before + 2);
+
+    SDL_JoystickClose(second);
+    SDL_JoystickDetachVirtual(index_of(second_id));
+    SDL_JoystickDetachVirtual(index_of(again_id));
+    EXPECT_EQ(backend::pads_read(r), before);
+}
+
+// How often this thread went to sleep and was woken while waiting for events for `ms`.
+long wakeups_while_waiting(int ms) {
+    rusage start{}, end{};
+    getrusage(RUSAGE_THREAD, &start);
+    const int64_t until = now_ms() + ms;
+    backend::Event e;
+    for (int64_t left = ms; left > 0; left = until - now_ms()) backend::next_event(&e, int(left));
+    getrusage(RUSAGE_THREAD, &end);
+    return end.ru_nvcsw - start.ru_nvcsw;
+}
+
+TEST(PadTest, TheEventWaitStaysAsleepWithAPadAttached) {
+    XServer x;
+    ASSERT_TRUE(x.start()) << "no X server";
+    // SDL waits asleep only while a window of its own is shown (it needs one to wake its
+    // wait); the program always has its frame window.
+    backend::NativeWindowDesc desc{};
+    desc.x = desc.y = 20;
+    desc.width = 80;
+    desc.height = 60;
+    desc.title = "waiting";
+    backend::NativeWindow* w = backend::window_create(desc);
+    ASSERT_NE(w, nullptr);
+    backend::window_show(w, true);
+    backend::PadReading r[backend::PADS_MAX];
+    const int before = backend::pads_read(r);
+    const int index = attach_pad("pad");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(backend::pads_read(r), before + 1);
+    backend::Event e;
+    while (backend::next_event(&e, 0)) {
+    }
+    // A wait of a second: asleep all along (a few wakeups for the X server's own events).
+    const long asleep = wakeups_while_waiting(1000);
+    EXPECT_LT(asleep, 100);
+
+    // The measurement can tell: with SDL's joystick events on, the same wait polls.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "1");
+    SDL_JoystickEventState(SDL_ENABLE);
+    const long polling = wakeups_while_waiting(1000);
+    SDL_JoystickEventState(SDL_IGNORE);
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    EXPECT_GT(polling, 300) << "asleep: " << asleep;
+    SDL_JoystickDetachVirtual(index);
+    backend::window_destroy(w);
+}
+
+}  // namespace
+}  // namespace sdltest
