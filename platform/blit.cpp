@@ -196,8 +196,107 @@ inline void row32(uint32_t* d, const uint32_t* s, int n) {
     if constexpr (R == ROP_COPY) {
         std::memmove(d, s, size_t(n) * sizeof(uint32_t));
     } else {
-        for (int i = 0; i < n; ++i) apply<R>(d[i], s[i]);
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            auto* q = reinterpret_cast<__m128i*>(d + i);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if constexpr (R == ROP_PAINT) _mm_storeu_si128(q, _mm_or_si128(_mm_loadu_si128(q), v));
+            if constexpr (R == ROP_AND) _mm_storeu_si128(q, _mm_and_si128(_mm_loadu_si128(q), v));
+        }
+#endif
+        for (; i < n; ++i) apply<R>(d[i], s[i]);
     }
+}
+
+// Pictures whose rows lie in the program's resources never change: each is converted to
+// 32-bit pixels the first time it is drawn and kept, with the size and colours it was
+// converted with, so that later draws are plain 32-bit row operations. The store is fixed
+// (nothing is allocated while the program runs); a picture that does not fit is drawn from
+// its 4-bit or 8-bit rows as before.
+constexpr int KEPT_PICTURES = 256;               // pictures kept
+constexpr int KEPT_SLOTS = 512;                  // hash slots (open addressing), a power of two
+constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
+struct KeptPicture {
+    const void* bits;         // the rows' address in the resource: the key
+    int width, height;        // the header's (height signed: its orientation)
+    int bpp, colours;         // bits per pixel; colour table entries
+    win::RGBQUAD table[256];  // the colour table it was converted with (`colours` entries)
+    uint32_t* pixels;         // width x |height|, rows from the top
+};
+struct KeptStore {
+    KeptPicture pictures[KEPT_PICTURES];
+    int16_t slots[KEPT_SLOTS];  // picture number, or -1: free
+    int count = 0;
+    size_t used = 0;          // pixels of `store` handed out
+    uint64_t generation = 0;  // the resource table's generation they came from
+    uint32_t store[KEPT_PIXELS];
+};
+KeptStore kept;
+
+void forget_kept_now() {
+    kept.count = 0;
+    kept.used = 0;
+    std::memset(kept.slots, -1, sizeof kept.slots);
+    kept.generation = resource_generation();
+}
+
+unsigned kept_slot_of(const void* bits) {
+    return unsigned((uint64_t(uintptr_t(bits)) * 0x9E3779B97F4A7C15ull) >> 40) & (KEPT_SLOTS - 1);
+}
+
+// The kept picture of `bits` with this header and colour table, or null.
+const KeptPicture* find_kept(const void* bits, const win::BITMAPINFOHEADER& h, const DibLayout& dib,
+                             unsigned* free_slot) {
+    if (kept.generation != resource_generation()) {
+        finish_blits();  // the held paint reads the store
+        forget_kept_now();
+    }
+    unsigned slot = kept_slot_of(bits);
+    for (; kept.slots[slot] >= 0; slot = (slot + 1) & (KEPT_SLOTS - 1)) {
+        const KeptPicture& k = kept.pictures[kept.slots[slot]];
+        if (k.bits == bits && k.width == h.biWidth && k.height == h.biHeight &&
+            k.bpp == h.biBitCount && k.colours == dib.colours &&
+            std::memcmp(k.table, dib.colour_table, size_t(dib.colours) * sizeof(win::RGBQUAD)) ==
+                0) {
+            return &k;
+        }
+    }
+    *free_slot = slot;
+    return nullptr;
+}
+
+// Converts and keeps a picture that find_kept did not have (`slot` is the free slot it
+// found); null when the store is full.
+const KeptPicture* keep_picture(const void* bits, const win::BITMAPINFOHEADER& h,
+                                const DibLayout& dib, const uint32_t* pal, const uint64_t* pairs,
+                                unsigned slot) {
+    const size_t size = size_t(h.biWidth) * size_t(dib.height);
+    if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS ||
+        size > KEPT_PIXELS - kept.used) {
+        return nullptr;
+    }
+    KeptPicture& k = kept.pictures[kept.count];
+    k.bits = bits;
+    k.width = h.biWidth;
+    k.height = h.biHeight;
+    k.bpp = h.biBitCount;
+    k.colours = dib.colours;
+    std::memcpy(k.table, dib.colour_table, size_t(dib.colours) * sizeof(win::RGBQUAD));
+    k.pixels = kept.store + kept.used;
+    const auto* base = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < dib.height; ++y) {
+        const uint8_t* line = base + size_t(h.biHeight > 0 ? dib.height - 1 - y : y) * dib.stride;
+        uint32_t* d = k.pixels + size_t(y) * size_t(h.biWidth);
+        if (h.biBitCount == 4) {
+            row4<ROP_COPY>(d, line, 0, h.biWidth, pairs);
+        } else {
+            row8<ROP_COPY>(d, line, 0, h.biWidth, pal);
+        }
+    }
+    kept.used += size;
+    kept.slots[slot] = int16_t(kept.count++);
+    return &k;
 }
 
 // Calls fn(y, x0, x1) for every run of `area` (surface coordinates, inside t.clip) that the
@@ -245,7 +344,90 @@ bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h, int sx, int sy
     return true;
 }
 
+// A pair is drawn as the program draws it, SRCPAINT then SRCAND at the same place, but in one
+// pass: a SRCPAINT of a kept picture is held back until the next drawing. When that is a
+// SRCAND of a kept picture over exactly the same pixels, both are applied together,
+// D = (D | S1) & S2, reading and writing each pixel once; anything else first does the held
+// one. Whatever looks at or changes pixels, DCs or clips finishes it first (finish_blits).
+struct HeldPaint {
+    bool held = false;
+    DrawTarget t;           // where it draws
+    win::RECT area;         // surface pixels
+    const uint32_t* first;  // the kept pixel for the area's top-left corner
+    int width;              // the kept picture's row length
+};
+HeldPaint held_paint;
+
+bool same_place(const HeldPaint& p, const DrawTarget& t, const win::RECT& area) {
+    return p.t.pixels == t.pixels && p.t.stride == t.stride && p.t.origin_x == t.origin_x &&
+           p.t.origin_y == t.origin_y && p.t.region == t.region && p.area.left == area.left &&
+           p.area.top == area.top && p.area.right == area.right && p.area.bottom == area.bottom;
+}
+
+template <int R>
+void draw_kept(const DrawTarget& t, const win::RECT& area, const uint32_t* first, int width) {
+    for_each_run(t, area, [&](int y, int x0, int x1) {
+        row32<R>(t.pixels + size_t(y) * t.stride + x0,
+                 first + size_t(y - area.top) * size_t(width) + (x0 - area.left), x1 - x0);
+    });
+}
+
+// D = (D | a) & b over `n` pixels.
+inline void row32_pair(uint32_t* d, const uint32_t* a, const uint32_t* b, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        auto* q = reinterpret_cast<__m128i*>(d + i);
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(q, _mm_and_si128(_mm_or_si128(_mm_loadu_si128(q), va), vb));
+    }
+#endif
+    for (; i < n; ++i) d[i] = (d[i] | a[i]) & b[i];
+}
+
+// Draws a kept picture with raster operation `r`, holding back a SRCPAINT as above.
+void blit_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
+               int width) {
+    if (r == ROP_AND && held_paint.held && same_place(held_paint, t, area)) {
+        const HeldPaint p = held_paint;
+        held_paint.held = false;
+        for_each_run(t, area, [&](int y, int x0, int x1) {
+            const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
+            row32_pair(t.pixels + size_t(y) * t.stride + x0, p.first + row * size_t(p.width) + col,
+                       first + row * size_t(width) + col, x1 - x0);
+        });
+        mark_drawn(t);
+        return;
+    }
+    finish_blits();
+    switch (r) {
+        case ROP_PAINT:
+            held_paint = {true, t, area, first, width};
+            return;
+        case ROP_COPY:
+            draw_kept<ROP_COPY>(t, area, first, width);
+            break;
+        case ROP_AND:
+            draw_kept<ROP_AND>(t, area, first, width);
+            break;
+    }
+    mark_drawn(t);
+}
+
 }  // namespace
+
+void forget_kept_pictures() {
+    finish_blits();
+    forget_kept_now();
+}
+
+void finish_blits() {
+    if (!held_paint.held) return;
+    held_paint.held = false;
+    draw_kept<ROP_PAINT>(held_paint.t, held_paint.area, held_paint.first, held_paint.width);
+    mark_drawn(held_paint.t);
+}
 
 bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out) {
     const auto* header = reinterpret_cast<const uint8_t*>(info);
@@ -270,8 +452,13 @@ bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out) {
     const uint64_t stride = (uint64_t(h.biWidth) * uint64_t(bpp) + 31) / 32 * 4;
     const uint64_t image_bytes = stride * uint64_t(height);
     if (image_bytes > MAX_IMAGE_BYTES) return false;
-    if (bits && memory_holding(bits, &start, &size) &&
-        size - size_t(static_cast<const uint8_t*>(bits) - start) < image_bytes) {
+    out->constant = false;
+    if (bits && resource_holding(bits, &start, &size)) {
+        out->constant = true;  // a resource: read-only for the life of the process
+    } else if (!bits || !memory_holding(bits, &start, &size)) {
+        start = nullptr;
+    }
+    if (start && size - size_t(static_cast<const uint8_t*>(bits) - start) < image_bytes) {
         return false;  // the rows run past the resource or section that holds them
     }
     out->height = height;
@@ -321,6 +508,24 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     int fx, fy;
     if (!platform::clip_blit(t, x, y, width, height, sx, sy, src_w, src_h, &area, &fx, &fy)) {
         return TRUE;  // nothing visible: done
+    }
+    if (r == platform::ROP_COPY && !src8 && src_base != t.pixels && t.top_level) {
+        // Into a window: only runs that differ from what it holds are copied, and only they
+        // are marked for the next present, so a frame identical to the one on the screen is
+        // not presented again.
+        win::RECT changed{area.right, area.bottom, area.left, area.top};  // none yet
+        platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
+            const uint32_t* s =
+                src32 + size_t(fy + (yy - area.top)) * src_stride + (fx + (x0 - area.left));
+            uint32_t* d = t.pixels + size_t(yy) * t.stride + x0;
+            const size_t bytes = size_t(x1 - x0) * sizeof(uint32_t);
+            if (std::memcmp(d, s, bytes) == 0) return;
+            std::memcpy(d, s, bytes);
+            changed = {std::min<int>(changed.left, x0), std::min<int>(changed.top, yy),
+                       std::max<int>(changed.right, x1), std::max<int>(changed.bottom, yy + 1)};
+        });
+        if (changed.left < changed.right) platform::mark_surface(t.top_level, changed);
+        return TRUE;
     }
     auto run = [&](auto rop_tag) {
         constexpr int R = decltype(rop_tag)::value;
@@ -382,13 +587,13 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     platform::Rop r;
     if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
+    if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
     platform::DibLayout dib;
     if (!platform::dib_layout(info, bits, &dib)) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
     DrawTarget t;
-    if (!platform::draw_target(dest, &t)) return 0;
+    if (!platform::draw_target(dest, &t, false)) return 0;  // a held paint may pair with this
     const int w = h.biWidth;
     const int ht = dib.height;
     const bool bottom_up = h.biHeight > 0;
@@ -403,12 +608,22 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
         return dh;
     }
 
-    // The palette as 32-bit pixels, once per call.
+    unsigned slot = 0;
+    const platform::KeptPicture* k =
+        dib.constant ? platform::find_kept(bits, h, dib, &slot) : nullptr;
     uint32_t pal[256];
-    const int entries = 1 << bpp;
-    platform::palette_of(dib.colour_table, dib.colours, entries, pal);
-
-    const uint64_t* pairs = bpp == 4 ? platform::pairs_for(pal) : nullptr;
+    const uint64_t* pairs = nullptr;
+    if (!k) {
+        // The palette as 32-bit pixels, once per call.
+        platform::palette_of(dib.colour_table, dib.colours, 1 << bpp, pal);
+        if (bpp == 4) pairs = platform::pairs_for(pal);
+        if (dib.constant) k = platform::keep_picture(bits, h, dib, pal, pairs, slot);
+    }
+    if (k) {
+        platform::blit_kept(r, t, area, k->pixels + size_t(fy) * size_t(w) + size_t(fx), w);
+        return dh;
+    }
+    platform::finish_blits();
 
     const auto* base = static_cast<const uint8_t*>(bits);
     // Source rows are walked by pointer from the area's top row, up the buffer when bottom-up.

@@ -86,13 +86,15 @@ win::DcRec* window_dc(win::HWND window) {
 
 void free_window_dc(win::HWND window) {
     if (!window->dc) return;
+    finish_blits();
     auto it = std::find(gdi.dcs.begin(), gdi.dcs.end(), window->dc);
     if (it != gdi.dcs.end()) gdi.dcs.erase(it);
     delete window->dc;
     window->dc = nullptr;
 }
 
-bool draw_target_scaled(win::HDC dc, DrawTarget* t) {
+bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
+    if (finish_held) finish_blits();
     if (!dc_live(dc)) return false;
     t->region = nullptr;
     t->scale = 1;
@@ -150,8 +152,8 @@ bool draw_target_scaled(win::HDC dc, DrawTarget* t) {
     return true;
 }
 
-bool draw_target(win::HDC dc, DrawTarget* t) {
-    return draw_target_scaled(dc, t) && t->scale == 1;
+bool draw_target(win::HDC dc, DrawTarget* t, bool finish_held) {
+    return draw_target_scaled(dc, t, finish_held) && t->scale == 1;
 }
 
 void mark_drawn(const DrawTarget& t) {
@@ -159,6 +161,7 @@ void mark_drawn(const DrawTarget& t) {
 }
 
 void reset_gdi() {
+    forget_kept_pictures();
     for (win::DcRec* dc : gdi.dcs) {
         if (dc->window) dc->window->dc = nullptr;
         delete dc;
@@ -203,6 +206,7 @@ HDC CreateCompatibleDC(HDC dc) {
 }
 
 BOOL DeleteDC(HDC dc) {
+    platform::finish_blits();  // it may draw through what changes here
     if (!platform::dc_live(dc) || dc->window) return FALSE;
     if (dc->bitmap && !dc->bitmap->stock) dc->bitmap->selected_in = nullptr;
     platform::gdi.dcs.erase(std::find(platform::gdi.dcs.begin(), platform::gdi.dcs.end(), dc));
@@ -248,6 +252,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    platform::finish_blits();  // it may draw through what changes here
     if (!platform::dc_live(dc) || !object) return nullptr;
     if (object == platform::stock_bitmap()) {
         if (dc->window) return nullptr;
@@ -272,6 +277,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+    platform::finish_blits();  // it may draw through what changes here
     if (object == platform::stock_bitmap()) return TRUE;
     if (!platform::gdi_live(object)) return FALSE;
     if (static_cast<BitmapRec*>(object)->kind == GDI_REGION) {
@@ -289,6 +295,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int SelectClipRgn(HDC dc, HRGN region) {
+    platform::finish_blits();  // it may draw through what changes here
     if (!platform::dc_live(dc)) return ERROR;
     if (!region) {
         dc->clipped = false;

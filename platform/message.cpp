@@ -459,6 +459,7 @@ BOOL UpdateWindow(HWND w) {
 HDC BeginPaint(HWND w, PAINTSTRUCT* paint) {
     if (!platform::window_valid(w) || !paint) return nullptr;
     HDC dc = GetDC(w);
+    ++w->paints;
     paint->hdc = dc;
     paint->rcPaint = w->update ? w->update_rect : RECT{0, 0, 0, 0};
     const bool erase = w->erase;

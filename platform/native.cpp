@@ -49,6 +49,7 @@ void create_native(win::HWND t) {
 }  // namespace
 
 void sync_natives() {
+    finish_blits();  // everything drawn is in the surfaces before they are presented
     for (win::HWND t : all_top_levels()) {
         const bool shown = (t->style & win::WS_VISIBLE) != 0;
         if (shown && !t->native && !t->native_failed) create_native(t);

@@ -15,6 +15,15 @@ struct ModuleRec {
 namespace platform {
 namespace {
 win::ModuleRec program_module{nullptr, -1};  // count -1: not yet taken from the embedded table
+uint64_t generation = 1;                     // counts the tables the module has had
+// The resource that last held a pointer asked about: the sheet, nearly always.
+const uint8_t* last_start = nullptr;
+size_t last_size = 0;
+// From the lowest first byte to the highest end of all resources, once known (bounds_known):
+// a pointer outside it (a picture header on the stack) is answered at once.
+const uint8_t* lowest = nullptr;
+const uint8_t* highest = nullptr;
+bool bounds_known = false;
 
 win::ModuleRec* module() {
     if (program_module.count < 0) {
@@ -33,7 +42,23 @@ bool same_name(win::LPCSTR a, win::LPCSTR b) {
 
 bool resource_holding(const void* p, const uint8_t** start, size_t* size) {
     const auto* q = static_cast<const uint8_t*>(p);
+    if (last_start && q >= last_start && q < last_start + last_size) {
+        *start = last_start;
+        *size = last_size;
+        return true;
+    }
     const win::ModuleRec* m = module();
+    if (!bounds_known) {
+        lowest = highest = nullptr;
+        for (int i = 0; i < m->count; ++i) {
+            const auto* data = static_cast<const uint8_t*>(m->table[i].data);
+            if (!data) continue;
+            if (!lowest || data < lowest) lowest = data;
+            if (!highest || data + m->table[i].size > highest) highest = data + m->table[i].size;
+        }
+        bounds_known = true;
+    }
+    if (!lowest || q < lowest || q > highest) return false;
     // Inside a resource first; then just past one's end, which holds nothing more.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < m->count; ++i) {
@@ -42,6 +67,10 @@ bool resource_holding(const void* p, const uint8_t** start, size_t* size) {
             if (data && q >= data && (pass == 0 ? q < end : q == end)) {
                 *start = data;
                 *size = m->table[i].size;
+                if (pass == 0) {
+                    last_start = data;
+                    last_size = *size;
+                }
                 return true;
             }
         }
@@ -49,7 +78,14 @@ bool resource_holding(const void* p, const uint8_t** start, size_t* size) {
     return false;
 }
 
+uint64_t resource_generation() {
+    return generation;
+}
+
 void set_module_resources(const win::ResourceEntry* table, int count) {
+    ++generation;
+    last_start = nullptr;
+    bounds_known = false;
     if (table) {
         program_module.table = table;
         program_module.count = count;

@@ -89,6 +89,8 @@ extern const int embedded_resource_count;
 // The resource whose bytes hold `p` (or that ends right at `p`), if one does: its first byte
 // and its size.
 bool resource_holding(const void* p, const uint8_t** start, size_t* size);
+// Changes whenever the table changes: what was learnt about resource bytes is stale then.
+uint64_t resource_generation();
 // Lets a test run the program over another table (null restores the embedded one).
 void set_module_resources(const win::ResourceEntry* table, int count);
 }  // namespace platform

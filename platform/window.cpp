@@ -141,6 +141,7 @@ void send_destroy(win::HWND w) {
 }
 
 void free_tree(win::HWND w) {
+    finish_blits();  // one may draw into this window's surface
     std::vector<win::HWND> children = w->children;
     for (win::HWND c : children) {
         if (window_valid(c)) free_tree(c);
@@ -343,6 +344,7 @@ void resize_surface(win::HWND top) {
     const int n = top->surface_scale;
     int w = std::max(width_of(top), 0) * n, h = std::max(height_of(top), 0) * n;
     if (w == top->surface_w && h == top->surface_h) return;
+    finish_blits();
     std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFF000000u);
     int cw = std::min(w, top->surface_w), ch = std::min(h, top->surface_h);
     for (int y = 0; y < ch; ++y) {

@@ -91,6 +91,7 @@ struct WindowRec {
     DcRec* dc = nullptr;           // own DC (CS_OWNDC) or the window's cached one
     bool destroying = false;
     bool accept_files = false;
+    uint64_t paints = 0;  // BeginPaint calls: tests and measurements count paints with it
     // Top-level windows only:
     std::vector<uint32_t> surface;     // 0xFFRRGGBB, rows from the top
     int surface_w = 0, surface_h = 0;  // its size, pixels: the size of `rect`
@@ -168,8 +169,13 @@ struct DrawTarget {
 // False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap), or, for the
 // blits, only at scale 1: draw_target_scaled is for the layer's own drawing (draw.cpp),
 // which draws each logical pixel as a scale x scale block and text at scale times its size.
-bool draw_target(win::HDC dc, DrawTarget* out);
-bool draw_target_scaled(win::HDC dc, DrawTarget* out);
+// Both finish the blit held back for a pair first (finish_blits), unless `finish_held` is
+// false.
+bool draw_target(win::HDC dc, DrawTarget* out, bool finish_held = true);
+bool draw_target_scaled(win::HDC dc, DrawTarget* out, bool finish_held = true);
+// Does the SRCPAINT that StretchDIBits holds back while it waits for the SRCAND of a pair
+// (blit.cpp). Whatever reads pixels, or changes a DC, a clip or a surface, calls it first.
+void finish_blits();
 void mark_drawn(const DrawTarget& target);
 // A device-independent picture's description, checked before anything reads it.
 constexpr uint32_t MAX_INFO_HEADER = 124;        // bytes: the largest header version there is
@@ -180,6 +186,7 @@ struct DibLayout {
     size_t image_bytes;                // stride x height
     const win::RGBQUAD* colour_table;  // right after the header
     int colours;                       // entries in it: the count used, at most 2^bpp
+    bool constant;                     // the rows lie in a resource: they never change
 };
 // False for a picture no blit can draw: not 4 or 8 bits, compressed, a size out of range, or
 // a header, colour table or (with `bits`) pixel rows reaching past the memory that holds them,
@@ -189,6 +196,7 @@ bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out);
 // The block the layer knows to hold `p`: a resource of the program's module or the memory
 // of a live DIB section. False for memory it does not know.
 bool memory_holding(const void* p, const uint8_t** start, size_t* size);
+void forget_kept_pictures();                       // the blits' converted pictures (reset_gdi)
 bool dc_live(const win::DcRec* dc);                // a DC not yet deleted
 void intersect(win::RECT& a, const win::RECT& b);  // a becomes its overlap with b (none: empty)
 void gdi_register(void* object);                   // a new bitmap or region

@@ -25,6 +25,7 @@
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/win.h"
+#include "platform/window_internal.h"
 #include "render/play_screen.h"
 #include "sound/sound.h"
 #include "tests/render/test_sheet.h"
@@ -180,6 +181,8 @@ TEST_P(NoAllocation, TenThousandTicksAndPaintsAfterStartUp) {
 
     Player player(4242);
     long turns = 0;
+    uint64_t paints_at_start = 0;
+    uint64_t paints_at_end = 0;
     int presents_at_start = 0;
     int presents_at_end = 0;
     int32_t phases_seen = 0;  // one bit per phase value met at a turn
@@ -188,8 +191,12 @@ TEST_P(NoAllocation, TenThousandTicksAndPaintsAfterStartUp) {
     step = [&] {
         alloc_counter::stop();
         win::HWND frame = win::GetParent(screen_window);
-        if (turns == 0) presents_at_start = headless::last_frame(frame).presents;
+        if (turns == 0) {
+            paints_at_start = screen_window->paints;
+            presents_at_start = headless::last_frame(frame).presents;
+        }
         if (turns == TICKS) {
+            paints_at_end = screen_window->paints;
             presents_at_end = headless::last_frame(frame).presents;
             headless::close(frame);
             return;  // counting stays off through the shut-down
@@ -216,8 +223,10 @@ TEST_P(NoAllocation, TenThousandTicksAndPaintsAfterStartUp) {
 
     EXPECT_EQ(result, 0);
     ASSERT_EQ(turns, TICKS) << "the game ended before the measurement did";
-    // Every tick was painted and shown: the count covered the paints too.
-    EXPECT_GE(presents_at_end - presents_at_start, TICKS - 1);
+    // Every tick was painted, and the frames that changed were shown: the count covered the
+    // paints and the presents too.
+    EXPECT_GE(paints_at_end - paints_at_start, uint64_t(TICKS - 1));
+    EXPECT_GT(presents_at_end - presents_at_start, TICKS / 10);
     EXPECT_NE(phases_seen & (1 << PHASE_PLAY), 0);
     EXPECT_NE(phases_seen & (1 << PHASE_TOPPED_OUT), 0) << "the run never topped out";
     EXPECT_GT(new_games, 0) << "the run never reached the continue menu";

@@ -25,6 +25,7 @@
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/win.h"
+#include "platform/window_internal.h"
 #include "render/play_screen.h"
 #include "render/swap_arc.h"
 #include "sound/sound.h"
@@ -214,6 +215,7 @@ TEST_F(Soak, RandomInputKeepsEveryFieldInRange) {
     Coverage seen;
     random_seed = seed;  // the game's own generator, fixed too
     start_program(0, 0);
+    const uint64_t paints_before = screen->paints;
     const long presents_before = headless::last_frame(screen).presents;
 
     for (long tick = 0; tick < ticks; ++tick) {
@@ -262,8 +264,10 @@ TEST_F(Soak, RandomInputKeepsEveryFieldInRange) {
         seen.ticks_in_phase[3], seen.programs, seen.new_games, seen.clears, seen.swaps, seen.rises,
         seen.paused_ticks, seen.inactive_ticks, seen.best_score);
 
-    // Every tick was painted, and the run saw the whole game, not one corner of it.
-    EXPECT_GE(headless::last_frame(screen).presents - presents_before, ticks);
+    // Every tick was painted (a frame equal to the one shown is not presented again, so the
+    // presents are fewer), and the run saw the whole game, not one corner of it.
+    EXPECT_GE(screen->paints - paints_before, uint64_t(ticks));
+    EXPECT_GT(headless::last_frame(screen).presents - presents_before, ticks / 10);
     for (long in_phase : seen.ticks_in_phase) EXPECT_GT(in_phase, 0);
     EXPECT_GT(seen.clears, 0);
     EXPECT_GT(seen.swaps, 0);

@@ -1,0 +1,172 @@
+// Pictures held in the program's resources are converted once and kept, and a pair's
+// SRCPAINT is held back to be drawn together with its SRCAND: every drawing still comes out
+// exactly as the same calls on pictures of the caller's own memory (drawn straight from their
+// rows), whatever comes between the two halves of a pair.
+#include <functional>
+#include <ostream>
+
+#include "dib.h"
+#include "platform/window_internal.h"
+#include "support.h"
+
+namespace layer_test {
+namespace {
+
+using namespace win;
+
+struct Canvas {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    Canvas(int w, int h) {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateCompatibleBitmap(dc, w, h);
+        SelectObject(dc, bitmap);
+        for (int i = 0; i < w * h; ++i) {
+            bitmap->pixels[size_t(i)] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+        }
+    }
+    // What the canvas shows, read through a blit (which finishes anything held back).
+    std::vector<uint32_t> shown() const {
+        Canvas copy(bitmap->width, bitmap->height);
+        BitBlt(copy.dc, 0, 0, bitmap->width, bitmap->height, dc, 0, 0, SRCCOPY);
+        return copy.bitmap->pixels;
+    }
+};
+
+// The two copies of a pair: equal but for the transparent index 15, black in one, white in
+// the other.
+std::vector<uint32_t> pair_palette(uint32_t transparent) {
+    std::vector<uint32_t> p;
+    for (uint32_t i = 0; i < 15; ++i) p.push_back(0x102030u + i * 0x0B0907u);
+    p.push_back(transparent);
+    return p;
+}
+int index_at(int x, int y) {
+    return (x + 2 * y) % 5 == 0 ? 15 : (x * 3 + y) % 15;
+}
+
+// Both copies in one resource, as the sheet holds them.
+struct HeldPair {
+    Dib white = make_dib(4, 29, 19, pair_palette(0xFFFFFF), index_at);
+    Dib black = make_dib(4, 29, 19, pair_palette(0x000000), index_at);
+    std::vector<uint8_t> bytes;
+    ResourceEntry entry{};
+    size_t at[2][2];  // [white, black][header, rows]
+    HeldPair() {
+        for (const Dib* d : {&white, &black}) {
+            const int i = d == &white ? 0 : 1;
+            at[i][0] = bytes.size();
+            bytes.insert(bytes.end(), d->header.begin(), d->header.end());
+            at[i][1] = bytes.size();
+            bytes.insert(bytes.end(), d->bits.begin(), d->bits.end());
+        }
+        entry = {"BIN", MAKEINTRESOURCEA(102), bytes.data(), DWORD(bytes.size())};
+        platform::set_module_resources(&entry, 1);
+    }
+    ~HeldPair() { platform::set_module_resources(nullptr, 0); }
+    // Draws copy `i` (0 white, 1 black) from the resource, or from the caller's memory.
+    void draw(bool held, int i, HDC dc, DWORD rop, int x, int y) const {
+        const Dib& d = i == 0 ? white : black;
+        const void* bits = held ? static_cast<const void*>(bytes.data() + at[i][1]) : d.bits.data();
+        const auto* info =
+            held ? reinterpret_cast<const BITMAPINFO*>(bytes.data() + at[i][0]) : d.info();
+        StretchDIBits(dc, x, y, 29, 19, 0, 0, 29, 19, bits, info, DIB_RGB_COLORS, rop);
+    }
+};
+
+struct SequenceCase {
+    const char* name;
+    // Draws on `dc`; `pair(held, copy, rop, x, y)` draws a copy of the pair.
+    std::function<void(HDC dc, const std::function<void(int, DWORD, int, int)>& draw)> steps;
+};
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptPictureTest : public LayerTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(KeptPictureTest, DrawsExactlyAsFromTheCallersMemory) {
+    HeldPair pair;
+    std::vector<uint32_t> result[2];
+    for (int held = 0; held < 2; ++held) {
+        Canvas canvas(60, 45);
+        // Twice: the second time every picture comes from what was kept.
+        for (int round = 0; round < 2; ++round) {
+            GetParam().steps(canvas.dc, [&](int copy, DWORD rop, int x, int y) {
+                pair.draw(held != 0, copy, canvas.dc, rop, x + round, y);
+            });
+        }
+        result[held] = canvas.shown();
+    }
+    EXPECT_EQ(result[1], result[0]);
+}
+
+constexpr int WHITE = 0, BLACK = 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KeptPictureTest,
+    ::testing::Values(SequenceCase{"pair",
+                                   [](HDC, auto& draw) {
+                                       draw(BLACK, SRCPAINT, 3, 4);
+                                       draw(WHITE, SRCAND, 3, 4);
+                                   }},
+                      SequenceCase{"pair_cut_by_the_edge",
+                                   [](HDC, auto& draw) {
+                                       draw(BLACK, SRCPAINT, 45, -7);
+                                       draw(WHITE, SRCAND, 45, -7);
+                                   }},
+                      SequenceCase{"halves_at_other_places",
+                                   [](HDC, auto& draw) {
+                                       draw(BLACK, SRCPAINT, 3, 4);
+                                       draw(WHITE, SRCAND, 4, 4);
+                                   }},
+                      SequenceCase{"paint_alone_then_copy",
+                                   [](HDC, auto& draw) {
+                                       draw(BLACK, SRCPAINT, 10, 10);
+                                       draw(WHITE, SRCCOPY, 20, 12);
+                                   }},
+                      SequenceCase{"two_paints_then_and",
+                                   [](HDC, auto& draw) {
+                                       draw(BLACK, SRCPAINT, 5, 5);
+                                       draw(WHITE, SRCPAINT, 5, 5);
+                                       draw(WHITE, SRCAND, 5, 5);
+                                   }},
+                      SequenceCase{
+                          "clip_chosen_between_the_halves",
+                          [](HDC dc, auto& draw) {
+                              draw(BLACK, SRCPAINT, 8, 8);
+                              const POINT corners[4] = {{10, 10}, {30, 10}, {30, 20}, {10, 20}};
+                              HRGN clip = CreatePolygonRgn(corners, 4, WINDING);
+                              SelectClipRgn(dc, clip);
+                              draw(WHITE, SRCAND, 8, 8);
+                              SelectClipRgn(dc, nullptr);
+                              DeleteObject(clip);
+                          }},
+                      SequenceCase{"other_drawing_between_the_halves",
+                                   [](HDC dc, auto& draw) {
+                                       draw(BLACK, SRCPAINT, 2, 2);
+                                       BitBlt(dc, 0, 0, 20, 20, dc, 5, 5, SRCCOPY);
+                                       draw(WHITE, SRCAND, 2, 2);
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A new resource table may put other bytes at the same address: nothing kept from the old
+// one is drawn.
+TEST_F(LayerTest, ANewResourceTableForgetsWhatWasKept) {
+    HeldPair pair;
+    Canvas first(29, 19);
+    pair.draw(true, WHITE, first.dc, SRCCOPY, 0, 0);
+    for (size_t i = pair.at[WHITE][1]; i < pair.at[BLACK][0]; ++i) pair.bytes[i] ^= 0x11;
+    platform::set_module_resources(&pair.entry, 1);
+    Canvas again(29, 19), straight(29, 19);
+    pair.draw(true, WHITE, again.dc, SRCCOPY, 0, 0);
+    const std::vector<uint8_t> rows(pair.bytes.begin() + long(pair.at[WHITE][1]),
+                                    pair.bytes.begin() + long(pair.at[BLACK][0]));
+    StretchDIBits(straight.dc, 0, 0, 29, 19, 0, 0, 29, 19, rows.data(), pair.white.info(),
+                  DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_NE(again.shown(), first.shown());
+    EXPECT_EQ(again.shown(), straight.shown());
+}
+
+}  // namespace
+}  // namespace layer_test
