@@ -78,12 +78,14 @@ TEST_F(AtTwo, EveryFrameIsTheProgramsPictureWithEachPixelDoubled) {
     at(1300, [] { headless::close(frame()); });
     run();
     EXPECT_EQ(result, 0);
-    EXPECT_GE(seen.samples, 28);
+    // A present for each key's change at least (a frame equal to the one shown is not
+    // presented again).
+    EXPECT_GE(seen.samples, 10);
     EXPECT_EQ(seen.faults, 0);
-    // While playing, only the play screen goes to the desktop, twice as large.
+    // While playing, only (a part of) the play screen goes to the desktop, twice as large.
     for (const win::RECT& c : seen.changed) {
-        EXPECT_TRUE(c.left == screen.left && c.top == screen.top && c.right == screen.right &&
-                    c.bottom == screen.bottom)
+        EXPECT_TRUE(c.left >= screen.left && c.top >= screen.top && c.right <= screen.right &&
+                    c.bottom <= screen.bottom && c.left < c.right && c.top < c.bottom)
             << "(" << c.left << ", " << c.top << ")-(" << c.right << ", " << c.bottom << ")";
     }
 }
