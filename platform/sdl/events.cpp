@@ -27,6 +27,14 @@ backend::NativeWindow* capture_wanted = nullptr;  // what the layer asked for
 backend::NativeWindow* capture_held = nullptr;    // what the X server granted
 backend::NativeWindow* focused = nullptr;         // ours with SDL's keyboard focus
 int cursor_x = 0, cursor_y = 0;                   // last pointer position we saw, screen px
+bool left_held = false;                           // X11: the left button is down on ours
+backend::NativeWindow* handed = nullptr;  // its drag is the window manager's until the layer
+                                          // lets the capture go
+
+// Events the backend made itself, reported before SDL's.
+constexpr int PENDING = 8;
+backend::Event pending[PENDING];
+int pending_count = 0;
 
 // Left and right Shift, Ctrl and Alt are one code each: held sides per code.
 constexpr int SIDE_LEFT = 1, SIDE_RIGHT = 2;
@@ -184,7 +192,20 @@ bool later_move_waits() {
 }
 
 bool x_event(const XEvent& x, backend::Event* out) {
-    if (window_by_xid(x.xany.window) == nullptr) return false;
+    if (x.type == ConfigureNotify) {
+        // A window manager's frame that we watch moved: ours moved with it.
+        if (backend::NativeWindow* w = window_by_frame(x.xconfigure.window)) {
+            desktop_placed(w);
+            return false;
+        }
+    }
+    backend::NativeWindow* ours = window_by_xid(x.xany.window);
+    if (ours == nullptr) return false;
+    if (x.type == ReparentNotify && x.xreparent.window == Window(ours->xwindow)) {
+        ours->xframe = watch_frame(xd(), x.xreparent.parent);
+        desktop_placed(ours);
+        return false;
+    }
     switch (x.type) {
         case EnterNotify:
         case LeaveNotify:
@@ -220,6 +241,7 @@ bool x_event(const XEvent& x, backend::Event* out) {
             pointer_event(backend::EVENT_MOUSE_BUTTON, x.xbutton.x_root, x.xbutton.y_root, out);
             out->button = button;
             out->down = x.type == ButtonPress;
+            if (button == backend::BUTTON_LEFT) left_held = out->down;
             return true;
         }
         case EnterNotify:
@@ -235,12 +257,23 @@ bool x_event(const XEvent& x, backend::Event* out) {
 
 // ---- Pointer from SDL events (not X11) -----------------------------------------------------
 
+constexpr int OFF_CAPTURE = 10000;  // pixels above and left of the capture holder
+
 bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
     const uint32_t id = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
     backend::NativeWindow* w = window_by_id(id);
     if (w == nullptr) return false;
+    // Without X11 the desktop does not tell where a window is: positions are the layer's own,
+    // and the window under the pointer is the one SDL names. A pointer event on another window
+    // than the one holding the capture lies nowhere near that one.
+    const bool elsewhere = capture_wanted != nullptr && capture_wanted != w;
+    const int x = elsewhere ? capture_wanted->x - OFF_CAPTURE
+                            : w->x + (e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+    const int y = elsewhere ? capture_wanted->y - OFF_CAPTURE
+                            : w->y + (e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
     if (e.type == SDL_MOUSEMOTION) {
-        pointer_event(backend::EVENT_MOUSE_MOVE, w->x + e.motion.x, w->y + e.motion.y, out);
+        pointer_event(backend::EVENT_MOUSE_MOVE, x, y, out);
+        out->window = w;
         return true;
     }
     int button = 0;
@@ -257,7 +290,8 @@ bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
         default:
             return false;
     }
-    pointer_event(backend::EVENT_MOUSE_BUTTON, w->x + e.button.x, w->y + e.button.y, out);
+    pointer_event(backend::EVENT_MOUSE_BUTTON, x, y, out);
+    out->window = w;
     out->button = button;
     out->down = e.type == SDL_MOUSEBUTTONDOWN;
     return true;
@@ -288,6 +322,7 @@ bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
         case SDL_WINDOWEVENT_MOVED:
             // An echo of our own move may be older than our latest one: it changes nothing.
             if (echo_of_move(w, we.data1, we.data2)) return false;
+            if (we.data1 == w->x && we.data2 == w->y) return false;  // told already
             w->x = we.data1;
             w->y = we.data2;
             out->kind = backend::EVENT_MOVED;
@@ -357,6 +392,7 @@ void pointer_events_start() {
 }
 
 void capture_window_gone(backend::NativeWindow* w) {
+    if (handed == w) handed = nullptr;
     if (capture_wanted == w) capture_wanted = nullptr;
     if (capture_held == w) {
         capture_held = nullptr;
@@ -365,6 +401,29 @@ void capture_window_gone(backend::NativeWindow* w) {
         else
             SDL_CaptureMouse(SDL_FALSE);
     }
+}
+
+void push_event(const backend::Event& e) {
+    if (pending_count < PENDING) pending[pending_count++] = e;
+}
+
+bool left_button_held() {
+    return left_held;
+}
+
+void pointer_taken_by_desktop(backend::NativeWindow* w) {
+    left_held = false;
+    handed = w;
+    capture_wanted = nullptr;
+    capture_held = nullptr;
+}
+
+bool drag_handed_over(backend::NativeWindow* w) {
+    return w != nullptr && handed == w;
+}
+
+backend::NativeWindow* capture_holder() {
+    return capture_held;
 }
 
 void capture_retry() {
@@ -399,6 +458,13 @@ bool next_event(Event* out, int timeout_ms) {
     sdl_backend::capture_retry();
     const uint64_t deadline = SDL_GetTicks64() + uint64_t(timeout_ms > 0 ? timeout_ms : 0);
     for (;;) {
+        if (sdl_backend::pending_count > 0) {
+            *out = sdl_backend::pending[0];
+            --sdl_backend::pending_count;
+            for (int i = 0; i < sdl_backend::pending_count; ++i)
+                sdl_backend::pending[i] = sdl_backend::pending[i + 1];
+            return true;
+        }
         SDL_Event e;
         int got;
         if (timeout_ms < 0) {
@@ -427,11 +493,9 @@ void cursor_position(int* x, int* y) {
             sdl_backend::cursor_x = root_x;
             sdl_backend::cursor_y = root_y;
         }
-    } else if (sdl_backend::video_running() && SDL_GetMouseState(nullptr, nullptr) == 0) {
-        // SDL's global state goes stale while a button is held: then the last event's
-        // position stands.
-        SDL_GetGlobalMouseState(&sdl_backend::cursor_x, &sdl_backend::cursor_y);
     }
+    // Elsewhere the last pointer event's position stands: SDL's global state goes stale while
+    // a button is held, and without X11 it is not in the layer's coordinates.
     if (x) *x = sdl_backend::cursor_x;
     if (y) *y = sdl_backend::cursor_y;
 }
@@ -443,6 +507,7 @@ void cursor_visible(bool visible) {
 
 void capture_mouse(NativeWindow* window) {
     using namespace sdl_backend;
+    handed = nullptr;  // the drag handed over has ended for the layer
     if (window == capture_wanted && (window == nullptr || capture_held == window)) return;
     if (capture_held != nullptr && capture_held != window) {
         NativeWindow* old = capture_held;

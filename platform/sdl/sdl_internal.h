@@ -29,7 +29,10 @@ struct NativeWindow {
     bool topmost = false;              // kept above every normal window
     uint64_t raised = 0;               // stacking order: higher is nearer the top
     std::vector<uint8_t> mask;         // the outline, width x height bytes; empty: the rectangle
-    bool shaped = false;               // the X server clips the window to `mask`
+    bool shaped = false;               // the X server clips the window's input to `mask`
+    bool alpha = false;                // its surface has an alpha channel the desktop composes:
+                                       // outside `mask` it is transparent
+    unsigned long xframe = 0;          // the window manager's frame around it, watched; 0: none
     NativeWindow* owner = nullptr;     // the window this one belongs to
     void* layer_window = nullptr;      // the layer's handle
     int zoom = 1;                      // screen pixels per presented pixel, each way
@@ -82,18 +85,54 @@ void pointer_events_start();
 void capture_window_gone(backend::NativeWindow* w);  // hidden or destroyed
 void capture_retry();                                // a grab refused earlier, try again
 void grab_again();  // after SDL may have released the grab behind our back
+// The window holding the capture as the X server granted it, or null.
+backend::NativeWindow* capture_holder();
 // Ours with the keyboard focus, as the last focus event said; null for none.
 backend::NativeWindow* focus_holder();
 // Focus taken from a window that is going away: given back to its owner, when we had it.
 void focus_window_gone(backend::NativeWindow* w);
 
+// Reported to the layer before anything SDL has: what the backend itself found out (the
+// real position after a refused move, the release of a drag the window manager took over).
+void push_event(const backend::Event& e);
+// The left button went down on one of our windows and has not come up since (X11).
+bool left_button_held();
+// The window manager took the pointer to move `w`: the button and the capture are no longer
+// ours, and moves the program asks for `w` wait until the layer lets the capture go.
+void pointer_taken_by_desktop(backend::NativeWindow* w);
+bool drag_handed_over(backend::NativeWindow* w);
+// Ours, or the desktop's moves: the window whose frame is `xframe`, or null.
+backend::NativeWindow* window_by_frame(unsigned long xframe);
+// The frame of `w` moved (or `w` was reparented): the layer learns where `w` really is.
+void desktop_placed(backend::NativeWindow* w);
+
 // ---- X11 SHAPE (shape.cpp) -------------------------------------------------------------
-// Clips the X window to the nonzero bytes of `mask` (width x height, rows from the top), for
-// drawing and for pointer input alike. False when it cannot (no X11, no SHAPE extension).
+// Clips the X window to the nonzero bytes of `mask` (width x height, rows from the top):
+// `input_only` false, for drawing and for pointer input alike; true, for pointer input only
+// (a window with alpha draws its own transparent outside). False when it cannot (no X11, no
+// SHAPE extension).
 bool shape_set(_XDisplay* display, unsigned long xwindow, const uint8_t* mask, int width,
-               int height);
+               int height, bool input_only);
 // Back to the whole rectangle.
-void shape_clear(_XDisplay* display, unsigned long xwindow);
+void shape_clear(_XDisplay* display, unsigned long xwindow, bool input_only);
 bool shape_available(_XDisplay* display);
+
+// ---- The X desktop (desktop_x11.cpp) ----------------------------------------------------
+struct DesktopX11 {
+    bool compositing = false;       // a compositing manager runs on the default screen
+    unsigned long argb_visual = 0;  // a 32-bit TrueColor visual with alpha, 0 for none
+};
+// Asks the X server of $DISPLAY over a short connection of its own, before SDL makes windows.
+DesktopX11 probe_x11_desktop();
+// Whether the window manager moves a window on request (_NET_WM_MOVERESIZE in _NET_SUPPORTED).
+bool wm_moves_on_request(_XDisplay* display);
+// Asks the window manager to move `xwindow` with the pointer, held down at (root_x, root_y),
+// until the left button comes up. False when it does not offer that.
+bool wm_move(_XDisplay* display, unsigned long xwindow, int root_x, int root_y);
+// Where the X server has the window's top-left corner now, root pixels.
+bool real_position(_XDisplay* display, unsigned long xwindow, int* x, int* y);
+// Listens for the moves of `parent`, the frame a window manager put around one of ours.
+// Returns `parent`, or 0 when it is the root or no longer there.
+unsigned long watch_frame(_XDisplay* display, unsigned long parent);
 
 }  // namespace sdl_backend

@@ -1,9 +1,10 @@
 // X11 SHAPE: a window's outline from a byte mask.
 //
 // The mask becomes rectangles (one per run of set pixels in a row, rows with the same runs
-// merged into one taller rectangle) given as the window's bounding shape. The bounding shape
-// clips both what is drawn and where the pointer hits: outside it, clicks reach the window
-// below. Called when the layer gives a window its outline (rarely), so it may allocate.
+// merged into one taller rectangle) given as the window's bounding shape, which clips both
+// what is drawn and where the pointer hits (outside it, clicks reach the window below), or
+// as its input shape alone, for a window that draws its outside transparent itself. Called
+// when the layer gives a window its outline (rarely), so it may allocate.
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
@@ -37,7 +38,7 @@ bool shape_available(_XDisplay* display) {
 }
 
 bool shape_set(_XDisplay* display, unsigned long xwindow, const uint8_t* mask, int width,
-               int height) {
+               int height, bool input_only) {
     if (display == nullptr || xwindow == 0 || mask == nullptr || width <= 0 || height <= 0)
         return false;
     if (!shape_available(display)) return false;
@@ -63,16 +64,17 @@ bool shape_set(_XDisplay* display, unsigned long xwindow, const uint8_t* mask, i
         previous.swap(runs);
     }
     // An empty outline is a window with no visible pixel: zero rectangles say exactly that.
-    XShapeCombineRectangles(display, Window(xwindow), ShapeBounding, 0, 0,
+    XShapeCombineRectangles(display, Window(xwindow), input_only ? ShapeInput : ShapeBounding, 0, 0,
                             rects.empty() ? nullptr : rects.data(), int(rects.size()), ShapeSet,
                             YXBanded);
     XFlush(display);
     return true;
 }
 
-void shape_clear(_XDisplay* display, unsigned long xwindow) {
+void shape_clear(_XDisplay* display, unsigned long xwindow, bool input_only) {
     if (display == nullptr || xwindow == 0 || !shape_available(display)) return;
-    XShapeCombineMask(display, Window(xwindow), ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(display, Window(xwindow), input_only ? ShapeInput : ShapeBounding, 0, 0, None,
+                      ShapeSet);
     XFlush(display);
 }
 

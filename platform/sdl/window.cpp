@@ -1,15 +1,24 @@
 // The SDL backend's native windows: creation, placement, outline, icon and presenting.
 //
-// Each top-level window of the layer is one SDL window drawn through its window surface. The
-// framebuffer acceleration hint is "0" before the first SDL_GetWindowSurface: otherwise SDL
-// recreates the X window to draw through a GL texture, which loses the outline and costs a
-// core. A window without caption is borderless and, on X11, clipped to its outline with the
-// SHAPE extension; elsewhere it stays a borderless rectangle.
+// Each top-level window of the layer is one SDL window drawn through its window surface. On
+// X11 the framebuffer acceleration hint is "0" before the first SDL_GetWindowSurface:
+// otherwise SDL recreates the X window to draw through a GL texture, which loses the outline
+// and costs a core (on Wayland the same hint leaves SDL without any window surface). A window
+// without caption is borderless and, on X11, clipped to its outline with the SHAPE extension;
+// on a compositing desktop it also has a 32-bit visual whose pixels outside the outline are
+// transparent, since a compositor may draw the window without its shape. Elsewhere it stays a
+// borderless rectangle.
+//
+// Moves: where the window manager refuses the program's own moves, the real position is
+// reported back at once, and a drag (the left button held on a window that holds the capture)
+// is handed to the window manager (_NET_WM_MOVERESIZE); its release is then reported here,
+// since the window manager keeps the pointer until the move ends.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +36,8 @@ Video video = Video::unstarted;
 Display* display = nullptr;  // SDL's X connection, once a window told us
 bool display_known = false;  // `display` was looked up
 bool has_shape = false;      // the X server offers SHAPE
+bool argb_windows = false;   // windows get the 32-bit visual with alpha (X11, compositing)
+bool moves_refused = false;  // the window manager has refused a move of ours
 uint64_t raise_serial = 0;   // last stacking number handed out
 
 std::vector<backend::NativeWindow*>& all() {
@@ -56,11 +67,12 @@ void remember(backend::NativeWindow::Echo* ring, int* next, int a, int b) {
     *next = (*next + 1) % backend::NativeWindow::ECHOES;
 }
 
-bool in_ring(backend::NativeWindow::Echo* ring, int a, int b) {
+// `consume`: each echo counts once; false only looks.
+bool in_ring(backend::NativeWindow::Echo* ring, int a, int b, bool consume = true) {
     const uint64_t now = SDL_GetTicks64();
     for (int i = 0; i < backend::NativeWindow::ECHOES; ++i) {
         if (ring[i].until > now && ring[i].a == a && ring[i].b == b) {
-            ring[i].until = 0;  // each echo once
+            if (consume) ring[i].until = 0;
             return true;
         }
     }
@@ -70,7 +82,48 @@ bool in_ring(backend::NativeWindow::Echo* ring, int a, int b) {
 void apply_shape(backend::NativeWindow* w) {
     w->shaped = false;
     if (w->mask.empty() || w->xwindow == 0 || !has_shape) return;
-    w->shaped = shape_set(display, w->xwindow, w->mask.data(), w->width, w->height);
+    w->shaped = shape_set(display, w->xwindow, w->mask.data(), w->width, w->height, w->alpha);
+}
+
+void clear_shape(backend::NativeWindow* w) {
+    if (w->shaped) shape_clear(display, w->xwindow, w->alpha);
+    w->shaped = false;
+}
+
+// Picks the video driver and says on standard error what a Wayland session without X11
+// costs. SDL_VIDEODRIVER, when set, decides.
+void choose_driver() {
+    const char* display_name = std::getenv("DISPLAY");
+    // With an X display (XWayland too) beside a Wayland one, X11: only there is the window
+    // shaped and moved by the program.
+    if (display_name != nullptr && *display_name != 0)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+}
+
+void say_what_wayland_lacks() {
+    const char* display_name = std::getenv("DISPLAY");
+    if (display_name != nullptr && *display_name != 0) {
+        std::fprintf(stderr,
+                     "vornik: SDL_VIDEODRIVER=wayland: the window's outline and its drag need "
+                     "X11; the game runs in a plain rectangle\n");
+    } else {
+        std::fprintf(stderr,
+                     "vornik: no X display: the window's outline and its drag need XWayland; the "
+                     "game runs in a plain rectangle\n");
+    }
+}
+
+// A window with alpha (0xAARRGGBB, premultiplied for the compositor), over the part `r` of
+// its surface just copied: opaque inside the outline, fully transparent outside it.
+void apply_alpha(const backend::NativeWindow* w, SDL_Surface* surface, const SDL_Rect& r) {
+    const bool masked = !w->mask.empty() && r.x + r.w <= w->width && r.y + r.h <= w->height;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    size_t(y) * surface->pitch);
+        const uint8_t* inside = masked ? w->mask.data() + size_t(y) * size_t(w->width) : nullptr;
+        for (int x = r.x; x < r.x + r.w; ++x)
+            row[x] = (inside == nullptr || inside[x]) ? (row[x] | 0xFF000000u) : 0u;
+    }
 }
 
 }  // namespace
@@ -78,7 +131,7 @@ void apply_shape(backend::NativeWindow* w) {
 bool video_start() {
     if (video == Video::running) return true;
     if (video == Video::failed) return false;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    choose_driver();
     // The layer takes the mouse capture itself; SDL's own grabs on button presses would end
     // ours on release.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -95,6 +148,21 @@ bool video_start() {
         return false;
     }
     video = Video::running;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
+        say_what_wayland_lacks();
+    } else {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        const DesktopX11 desktop = probe_x11_desktop();
+        if (desktop.compositing && desktop.argb_visual != 0) {
+            char id[32];
+            std::snprintf(id, sizeof id, "0x%lx", desktop.argb_visual);
+            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+            argb_windows = true;
+        }
+    }
     x_errors_install();  // before any window: SDL's late wakeups must not end us
     signals_install();
     SDL_StopTextInput();  // an input method must not eat keys
@@ -153,6 +221,28 @@ bool echo_of_move(backend::NativeWindow* w, int x, int y) {
     return in_ring(w->moved, x, y);
 }
 
+backend::NativeWindow* window_by_frame(unsigned long xframe) {
+    if (xframe == 0) return nullptr;
+    for (backend::NativeWindow* w : all())
+        if (w->xframe == xframe) return w;
+    return nullptr;
+}
+
+void desktop_placed(backend::NativeWindow* w) {
+    int x = 0, y = 0;
+    if (!real_position(display, w->xwindow, &x, &y)) return;
+    // Our own move on its way (its echo comes yet), or nothing new.
+    if (in_ring(w->moved, x, y, false) || (x == w->x && y == w->y)) return;
+    w->x = x;
+    w->y = y;
+    backend::Event e{};
+    e.kind = backend::EVENT_MOVED;
+    e.window = w;
+    e.x = x;
+    e.y = y;
+    push_event(e);
+}
+
 bool echo_of_size(backend::NativeWindow* w, int width, int height) {
     return in_ring(w->sized, width, height);
 }
@@ -171,7 +261,13 @@ NativeWindow* window_create(const NativeWindowDesc& desc) {
     if (!video_start()) return nullptr;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!desc.caption) flags |= SDL_WINDOW_BORDERLESS;
-    if (desc.popup) flags |= desc.no_activate ? SDL_WINDOW_POPUP_MENU : SDL_WINDOW_UTILITY;
+    // SDL's Wayland driver makes a menu or utility window an xdg popup, which the compositor
+    // refuses (and drops the window) without a recent click of its parent to place it by:
+    // there menus and boxes are windows of their own.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    if (desc.popup && !wayland)
+        flags |= desc.no_activate ? SDL_WINDOW_POPUP_MENU : SDL_WINDOW_UTILITY;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const int width = std::max(1, desc.width), height = std::max(1, desc.height);
     SDL_Window* sdl =
@@ -192,6 +288,12 @@ NativeWindow* window_create(const NativeWindowDesc& desc) {
     w->zoom = std::max(desc.zoom, 1);
     if (w->zoom > 1) w->zoomed_row.resize(size_t(width));
     sdl_backend::learn_x11(w);
+    if (w->xwindow != 0 && sdl_backend::argb_windows) {
+        // The 32-bit visual took: the outside of an outline is drawn transparent.
+        const SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+        w->alpha = surface != nullptr && surface->format->BytesPerPixel == 4 &&
+                   surface->format->Amask == 0xFF000000u;
+    }
     if (desc.owner != nullptr) SDL_SetWindowModalFor(sdl, desc.owner->sdl);  // kept above it
     sdl_backend::all().push_back(w);
     return w;
@@ -233,13 +335,74 @@ void window_show(NativeWindow* window, bool shown) {
     }
 }
 
+}  // namespace backend
+
+namespace sdl_backend {
+namespace {
+
+// A drag of `w` by the program: the left button held down on a window holding the capture.
+bool dragged(backend::NativeWindow* w) {
+    return w->xwindow != 0 && left_button_held() && capture_holder() == w;
+}
+
+// Hands the drag of `w` to the window manager; the layer gets the release that ends it.
+bool hand_drag_over(backend::NativeWindow* w) {
+    int cx = 0, cy = 0;
+    backend::cursor_position(&cx, &cy);
+    if (!wm_move(display, w->xwindow, cx, cy)) return false;
+    pointer_taken_by_desktop(w);
+    backend::Event release{};
+    release.kind = backend::EVENT_MOUSE_BUTTON;
+    release.window = window_at(cx, cy);
+    release.x = cx;
+    release.y = cy;
+    release.button = backend::BUTTON_LEFT;
+    release.down = false;
+    push_event(release);
+    return true;
+}
+
+// Tells the layer where the window really is after a move that did not happen as asked.
+void report_position(backend::NativeWindow* w) {
+    backend::Event e{};
+    e.kind = backend::EVENT_MOVED;
+    e.window = w;
+    e.x = w->x;
+    e.y = w->y;
+    push_event(e);
+}
+
+}  // namespace
+}  // namespace sdl_backend
+
+namespace backend {
+
 void window_move(NativeWindow* window, int x, int y) {
+    using namespace sdl_backend;
     if (window == nullptr) return;
     if (window->x == x && window->y == y) return;  // SDL would wait for a move that never comes
-    sdl_backend::remember(window->moved, &window->moved_next, x, y);
+    if (drag_handed_over(window) || (moves_refused && dragged(window) && hand_drag_over(window))) {
+        report_position(window);  // it stays where it is until the window manager moves it
+        return;
+    }
+    const int before_x = window->x, before_y = window->y;
+    remember(window->moved, &window->moved_next, x, y);
     window->x = x;
     window->y = y;
+    // On X11 this waits (up to 100 ms) until the window manager has answered.
     SDL_SetWindowPosition(window->sdl, x, y);
+    int real_x = x, real_y = y;
+    if (!window->shown || !real_position(display, window->xwindow, &real_x, &real_y)) return;
+    if (real_x == x && real_y == y) return;
+    // Refused or adjusted: the desktop's place stands, and no echo of ours will come.
+    in_ring(window->moved, x, y);
+    window->x = real_x;
+    window->y = real_y;
+    report_position(window);
+    if (real_x == before_x && real_y == before_y) {
+        moves_refused = true;
+        if (dragged(window)) hand_drag_over(window);
+    }
 }
 
 void window_resize(NativeWindow* window, int width, int height) {
@@ -253,8 +416,7 @@ void window_resize(NativeWindow* window, int width, int height) {
     window->copied_to = nullptr;  // SDL makes a new window surface: the next present is whole
     // The old outline no longer fits; the layer gives the new one after resizing.
     window->mask.clear();
-    if (window->shaped) sdl_backend::shape_clear(sdl_backend::x_display(), window->xwindow);
-    window->shaped = false;
+    sdl_backend::clear_shape(window);
     SDL_SetWindowSize(window->sdl, width, height);
 }
 
@@ -271,11 +433,12 @@ void window_set_title(NativeWindow* window, const char* title) {
 
 void window_set_shape(NativeWindow* window, const uint8_t* mask, int width, int height) {
     if (window == nullptr) return;
+    // With alpha the outline is in the pixels too: the next present copies them all.
+    if (window->alpha) window->copied_to = nullptr;
     if (mask == nullptr || width != window->width || height != window->height) {
         // The whole rectangle (or an outline for another size, which cannot be right).
         window->mask.clear();
-        if (window->shaped) sdl_backend::shape_clear(sdl_backend::x_display(), window->xwindow);
-        window->shaped = false;
+        sdl_backend::clear_shape(window);
         return;
     }
     window->mask.assign(mask, mask + size_t(width) * size_t(height));
@@ -352,10 +515,11 @@ void window_present(NativeWindow* window, const uint32_t* pixels, int width, int
                 std::memcpy(first + size_t(i) * surface->pitch, first, bytes);
         }
     }
+    SDL_Rect screen{part.x * z, part.y * z, part.w * z, part.h * z};
+    if (window->alpha) sdl_backend::apply_alpha(window, surface, screen);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     window->presented = true;
     window->copied_to = surface;
-    SDL_Rect screen{part.x * z, part.y * z, part.w * z, part.h * z};
     if (window->shown) SDL_UpdateWindowSurfaceRects(window->sdl, &screen, 1);
 }
 
