@@ -132,6 +132,10 @@ bool video_start() {
     if (video == Video::running) return true;
     if (video == Video::failed) return false;
     choose_driver();
+    // SDL 2.26 crashes in libdecor's fallback (no decoration plugin installed) when a box
+    // with a caption closes; without libdecor a box gets the compositor's own decorations
+    // where it offers them.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // The layer takes the mouse capture itself; SDL's own grabs on button presses would end
     // ours on release.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");

@@ -114,9 +114,10 @@ void ensure_sprites() {
         load_sprites(win::GetModuleHandleA(nullptr), nullptr);
 }
 
-}  // namespace
-
-StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root) {
+// The skin and what lies outside its outline: `outside(x, y)` is the colour expected there
+// (screen pixels).
+template <typename Outside>
+StartCheck check_skin(const sdltest::Shot& shot, int wx, int wy, Outside outside) {
     StartCheck c;
     const uint8_t* skin = resource("VORNIK", 101);
     if (!skin) {
@@ -131,9 +132,22 @@ StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root)
             if (outline[size_t(y) * SKIN_WIDTH + x])
                 c.skin_wrong += seen != bmp_pixel(skin, x, y);
             else
-                c.outside_wrong += seen != root;
+                c.outside_wrong += seen != outside(wx + x, wy + y);
         }
     }
+    return c;
+}
+
+}  // namespace
+
+StartCheck check_skin_over(const sdltest::Shot& shot, int wx, int wy,
+                           const sdltest::Shot& desktop) {
+    return check_skin(shot, wx, wy, [&](int x, int y) { return at(desktop, x, y); });
+}
+
+StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root) {
+    StartCheck c = check_skin(shot, wx, wy, [root](int, int) { return root; });
+    if (c.skin_wrong < 0) return c;
     game = GameState{};
     new_game_reset();  // GAME START over an empty field, score 0
     screen_active = 0;

@@ -23,6 +23,9 @@ struct StartCheck {
     int screen_wrong = 0;   // in the play screen: not the GAME START frame
 };
 StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root);
+// The skin alone (`screen_wrong` stays 0), over a desktop that is not one colour: outside the
+// outline, the pixels of `desktop` (the same screen without the window) are expected.
+StartCheck check_skin_over(const sdltest::Shot& shot, int wx, int wy, const sdltest::Shot& desktop);
 
 // Whether the picture `what` ("start", "continue", "yes", "no", "gameover", "pause") stands
 // whole at its place in the play screen.

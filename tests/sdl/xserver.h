@@ -86,6 +86,7 @@ class ProgramRun {
     // still runs after `ms`.
     int wait_exit(int ms);
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }  // -1 when it does not run
     void kill();
 
    private:
