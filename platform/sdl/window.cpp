@@ -155,6 +155,10 @@ bool video_start() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
         say_what_wayland_lacks();
+        // There SDL draws a window surface through GL. Loaded once for the whole run: SDL
+        // would unload the GL driver with each window that goes and load it again with the
+        // next box.
+        SDL_GL_LoadLibrary(nullptr);
     } else {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }

@@ -106,14 +106,8 @@ class WaylandDesktop : public ::testing::Test {
                                         "XDG_CONFIG_HOME=" + (folder_ / "home/.config").string(),
                                         "SDL_AUDIODRIVER=dummy"};
         env.insert(env.end(), more.begin(), more.end());
-        const std::string outer = getenv("DISPLAY");
-        if (display.empty())
-            unsetenv("DISPLAY");  // the child starts with what this process has now
-        else
-            env.push_back("DISPLAY=" + display);
-        const bool started = program_.start(VORNIK_PROGRAM, folder_, env);
-        setenv("DISPLAY", outer.c_str(), 1);
-        ASSERT_TRUE(started);
+        env.push_back(display.empty() ? "DISPLAY" : "DISPLAY=" + display);  // bare: unset
+        ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_, env));
     }
 
     std::string errors() { return sdltest::read_file(folder_ / "stderr.txt"); }
@@ -241,13 +235,15 @@ TEST_F(WaylandDesktop, ThroughXWaylandCornersShowTheDesktopAndTheDragMovesAndCli
     // the corners (no shadow, no frame there), at the place XWayland says.
     // (The window manager places a window after mapping it: the place is read again.)
     e2e::StartCheck look;
-    EXPECT_TRUE(wait_picture(10000, [&](const sdltest::Shot& s) {
-        look = e2e::check_skin_over(s, frame.x, frame.y, desktop_);
-        if (look.skin_wrong == 0 && look.outside_wrong == 0) return true;
-        locate(weston_.xwayland(), &frame);
-        return false;
-    })) << "skin wrong " << look.skin_wrong << ", outside the outline wrong "
-        << look.outside_wrong << " at " << frame.x << "," << frame.y;
+    EXPECT_TRUE(wait_picture(10000,
+                             [&](const sdltest::Shot& s) {
+                                 look = e2e::check_skin_over(s, frame.x, frame.y, desktop_);
+                                 if (look.skin_wrong == 0 && look.outside_wrong == 0) return true;
+                                 locate(weston_.xwayland(), &frame);
+                                 return false;
+                             }))
+        << "skin wrong " << look.skin_wrong << ", outside the outline wrong " << look.outside_wrong
+        << " at " << frame.x << "," << frame.y;
     if (HasFailure()) keep(picture(), "shown");
 
     // A drag on the skin: weston ignores the program's own moves, so the window manager
@@ -257,8 +253,8 @@ TEST_F(WaylandDesktop, ThroughXWaylandCornersShowTheDesktopAndTheDragMovesAndCli
     ASSERT_TRUE(sdltest::xdotool({"mousedown", "1"}));
     for (auto [dx, dy] : {std::pair{2, 1}, {30, 20}, {60, 50}}) {
         std::this_thread::sleep_for(150ms);
-        ASSERT_TRUE(sdltest::xdotool(
-            {"mousemove", std::to_string(px + dx), std::to_string(py + dy)}));
+        ASSERT_TRUE(
+            sdltest::xdotool({"mousemove", std::to_string(px + dx), std::to_string(py + dy)}));
     }
     std::this_thread::sleep_for(150ms);
     ASSERT_TRUE(sdltest::xdotool({"mouseup", "1"}));
@@ -272,10 +268,12 @@ TEST_F(WaylandDesktop, ThroughXWaylandCornersShowTheDesktopAndTheDragMovesAndCli
     EXPECT_EQ(moved.x, frame.x + 60);
     EXPECT_EQ(moved.y, frame.y + 50);
     park_pointer();
-    EXPECT_TRUE(wait_picture(5000, [&](const sdltest::Shot& s) {
-        look = e2e::check_skin_over(s, moved.x, moved.y, desktop_);
-        return look.skin_wrong == 0 && look.outside_wrong == 0;
-    })) << "after the drag: skin wrong " << look.skin_wrong << ", outside wrong "
+    EXPECT_TRUE(wait_picture(5000,
+                             [&](const sdltest::Shot& s) {
+                                 look = e2e::check_skin_over(s, moved.x, moved.y, desktop_);
+                                 return look.skin_wrong == 0 && look.outside_wrong == 0;
+                             }))
+        << "after the drag: skin wrong " << look.skin_wrong << ", outside wrong "
         << look.outside_wrong;
 
     // A right click right after it, low on the skin's right: a point that would lie outside
@@ -313,10 +311,10 @@ bool find_window(const sdltest::Shot& s, const sdltest::Shot& desktop, Rect* out
 TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
     start("");
     Rect frame;
-    ASSERT_TRUE(wait_picture(15000, [&](const sdltest::Shot& s) {
-        return find_window(s, desktop_, &frame);
-    })) << "no window in the compositor's picture (what changed: " << frame.left << ","
-        << frame.top << " " << frame.width() << "x" << frame.height() << ")\n"
+    ASSERT_TRUE(wait_picture(
+        15000, [&](const sdltest::Shot& s) { return find_window(s, desktop_, &frame); }))
+        << "no window in the compositor's picture (what changed: " << frame.left << "," << frame.top
+        << " " << frame.width() << "x" << frame.height() << ")\n"
         << errors();
     sdltest::Shot shown = picture();
     EXPECT_EQ(e2e::check_skin_over(shown, frame.left, frame.top, desktop_).skin_wrong, 0);
@@ -354,15 +352,18 @@ TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
 
     // High Score, the third of its six commands, opens a box; Enter closes it.
     open_menu(&menu);
-    ASSERT_TRUE(weston_.pointer_to(menu.left + menu.width() / 2,
-                                   menu.top + menu.height() * 5 / 12));
+    ASSERT_TRUE(
+        weston_.pointer_to(menu.left + menu.width() / 2, menu.top + menu.height() * 5 / 12));
     ASSERT_TRUE(sdltest::xdotool({"click", "1"}));
     park_pointer();
     Rect box;
-    ASSERT_TRUE(wait_picture(5000, [&](const sdltest::Shot& s) {
-        box = changed(s, desktop_, frame);
-        return !box.empty() && (box.width() != menu.width() || box.height() != menu.height());
-    })) << "High Score opened no box\n"
+    ASSERT_TRUE(wait_picture(5000,
+                             [&](const sdltest::Shot& s) {
+                                 box = changed(s, desktop_, frame);
+                                 return !box.empty() && (box.width() != menu.width() ||
+                                                         box.height() != menu.height());
+                             }))
+        << "High Score opened no box\n"
         << errors();
     ASSERT_TRUE(sdltest::xdotool({"key", "Return"}));
     EXPECT_TRUE(wait_picture(5000, [&](const sdltest::Shot& s) {
@@ -375,10 +376,10 @@ TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
 TEST_F(WaylandDesktop, AskedForWaylandBesideXWaylandItSaysWhatX11WouldGive) {
     start(weston_.xwayland(), {"SDL_VIDEODRIVER=wayland"});
     Rect frame;
-    ASSERT_TRUE(wait_picture(15000, [&](const sdltest::Shot& s) {
-        return find_window(s, desktop_, &frame);
-    })) << "no window in the compositor's picture (what changed: " << frame.left << ","
-        << frame.top << " " << frame.width() << "x" << frame.height() << ")\n"
+    ASSERT_TRUE(wait_picture(
+        15000, [&](const sdltest::Shot& s) { return find_window(s, desktop_, &frame); }))
+        << "no window in the compositor's picture (what changed: " << frame.left << "," << frame.top
+        << " " << frame.width() << "x" << frame.height() << ")\n"
         << errors();
     EXPECT_EQ(find_frame(weston_.xwayland(), 0).xid, 0u) << "a window on XWayland";
     const std::vector<std::string> lines = own_lines(errors());

@@ -53,8 +53,8 @@ sdltest::Result x_tool(const std::string& display, const std::vector<std::string
 }
 
 bool Weston::start(std::string* why) {
-    for (const char* tool : {"Xvfb", "weston", "Xwayland", "weston-screenshooter", "xdotool",
-                             "convert"}) {
+    for (const char* tool :
+         {"Xvfb", "weston", "Xwayland", "weston-screenshooter", "xdotool", "convert"}) {
         if (sdltest::run({"sh", "-c", std::string("command -v ") + tool}).code != 0) {
             *why = std::string(tool) + " is missing (scripts/install-deps installs it)";
             return false;
