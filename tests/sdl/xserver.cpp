@@ -544,7 +544,8 @@ void ProgramTest::launch(const std::vector<std::string>& env,
                                  "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()};
     all.insert(all.end(), env.begin(), env.end());
     started_ms_ = now_ms();
-    ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_.string(), all, args));
+    ASSERT_TRUE(program_.start(program_path_.empty() ? VORNIK_PROGRAM : program_path_,
+                               folder_.string(), all, args));
 }
 
 void ProgramTest::start(const std::vector<std::string>& env, const std::vector<std::string>& args) {

@@ -212,6 +212,7 @@ class ProgramTest : public ::testing::Test {
     XServer x_;
     ProgramRun program_;
     unsigned long frame_id_ = 0;  // the frame window, once start() found it
+    std::string program_path_;    // another build of the program to run, before start()
     int64_t started_ms_ = 0;      // when the program was started
 
    private:
