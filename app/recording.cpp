@@ -9,14 +9,14 @@ const int32_t OUTSIDE_MAX[OUT_COUNT] = {
     0x1FF,
     0x1FF,
     0x1FF,  // the input words: INPUT_ bits
-    1,
-    1,  // control mode, moved
+    0xFFFF,
+    0xFFFF,  // x and y as the messages carry them
+    1,       // moved
     FIELD_COLS - 1,
     FIELD_ROWS - 2,  // the cursor's column and upper row
     1,
-    1,  // clicked, next
-    0xFFFF,
-    0xFFFF,  // x and y as the messages carry them
+    1,
+    1,  // control mode, clicked, next
     1,
     1,  // inactive, paused
 };

@@ -40,14 +40,14 @@ enum OutsideField : int {
     OUT_INPUT_HELD,
     OUT_INPUT_PRESSED,
     OUT_INPUT_PREVIOUS,
-    OUT_MOUSE_MODE,
+    OUT_MOUSE_X,  // a zigzag difference
+    OUT_MOUSE_Y,  // a zigzag difference
     OUT_MOUSE_MOVED,
-    OUT_MOUSE_COL,
+    OUT_MOUSE_COL,  // the fields above fit the mask's first byte: the usual changes
     OUT_MOUSE_ROW,
+    OUT_MOUSE_MODE,
     OUT_MOUSE_CLICKED,
     OUT_MOUSE_NEXT,
-    OUT_MOUSE_X,   // a zigzag difference
-    OUT_MOUSE_Y,   // a zigzag difference
     OUT_INACTIVE,  // FLAG_INACTIVE, 0 or 1
     OUT_PAUSED,    // FLAG_PAUSED, 0 or 1
     OUT_COUNT

@@ -20,9 +20,10 @@ constexpr int FLUSH_STEPS = 32;  // a crash loses at most about a second of play
 
 Mode mode = NO_SESSION;
 char file_name[4096];
-uint32_t steps = 0;      // steps made in the session
-uint64_t last_hash = 0;  // state hash after the last step (or at the start)
-int32_t last_score = 0;  // score after the last step
+FILE* messages = stderr;  // where the session's lines go, as its opener asked
+uint32_t steps = 0;       // steps made in the session
+uint64_t last_hash = 0;   // state hash after the last step (or at the start)
+int32_t last_score = 0;   // score after the last step
 
 // Recording.
 FILE* out_file = nullptr;
@@ -109,9 +110,9 @@ void say_write_failure(FILE* err, int error) {
 void flush_file() {
     if (write_failed || !out_file) return;
     if (out_length > 0 && std::fwrite(out_buffer, 1, out_length, out_file) != out_length)
-        say_write_failure(stderr, errno);
+        say_write_failure(messages, errno);
     else if (std::fflush(out_file) != 0)
-        say_write_failure(stderr, errno);
+        say_write_failure(messages, errno);
     out_length = 0;
 }
 
@@ -173,6 +174,7 @@ void check_points(FILE* err) {
 
 bool record_open(const char* path, FILE* err) {
     std::snprintf(file_name, sizeof file_name, "%s", path);
+    messages = err;
     out_file = std::fopen(path, "wb");
     if (!out_file) {
         std::fprintf(err, "vornik: cannot create the recording %s: %s\n", path,
@@ -190,6 +192,7 @@ bool record_open(const char* path, FILE* err) {
 
 bool replay_open(const char* path, FILE* err) {
     std::snprintf(file_name, sizeof file_name, "%s", path);
+    messages = err;
     FILE* in = std::fopen(path, "rb");
     if (!in) {
         std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path, std::strerror(errno));
@@ -355,7 +358,7 @@ void session_step_done() {
     last_hash = state_hash();
     last_score = game.score;
     if (mode == REPLAYING) {
-        if (quiet_left == 0) check_points(stderr);  // a checkpoint follows its step's record
+        if (quiet_left == 0) check_points(messages);  // a checkpoint follows its step's record
         return;
     }
     if (steps % RECORDING_CHECK_STEPS == 0) {

@@ -23,7 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Creates FILE for writing. False, after one line on `err`, when it cannot.
+// Creates FILE for writing. False, after one line on `err`, when it cannot. The session's
+// later lines (a failed write, a replay that parts) go to `err` too.
 bool record_open(const char* path, FILE* err);
 // Reads and checks the whole recording FILE. False, after one line on `err`, when it is not a
 // recording this program can show.
