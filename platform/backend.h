@@ -12,7 +12,7 @@
 namespace backend {
 
 // ---- Clock ---------------------------------------------------------------------------------
-uint64_t ticks_ms();  // milliseconds since an arbitrary start, never going back
+uint64_t ticks_ms();  // ms, never going back: since boot (sdl/), virtual (headless/)
 
 // ---- Audio ---------------------------------------------------------------------------------
 // The layer's one-voice player fills `frames` mono 16-bit samples at AUDIO_RATE per call.

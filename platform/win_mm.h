@@ -9,7 +9,7 @@
 
 namespace win {
 
-DWORD timeGetTime();  // milliseconds, wraps at 2^32
+DWORD timeGetTime();  // ms since the machine started (the virtual clock on headless), wraps at 2^32
 
 constexpr UINT SND_SYNC = 0x0000;
 constexpr UINT SND_ASYNC = 0x0001;

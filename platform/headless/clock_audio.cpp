@@ -76,6 +76,10 @@ uint64_t now_ms() {
     return clock_ms;
 }
 
+void skip_ms(uint64_t ms) {
+    clock_ms += ms;
+}
+
 const std::vector<int16_t>& audio_recorded() {
     return recorded();
 }

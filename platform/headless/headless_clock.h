@@ -15,6 +15,9 @@ namespace headless {
 // render for exactly the frames that elapsed (11025 per second, remainders carried).
 void advance_ms(uint64_t ms);
 uint64_t now_ms();  // the virtual clock, the same as backend::ticks_ms()
+// Moves the clock on by `ms` without pulling any audio: for a test that starts the program at
+// another time, such as just below the 32-bit wrap of timeGetTime.
+void skip_ms(uint64_t ms);
 
 // Every frame the stream pulled since it opened or since audio_clear(), silence included.
 const std::vector<int16_t>& audio_recorded();

@@ -1,6 +1,9 @@
 // The SDL backend's clock, audio stream and address opener.
 //
-// The clock works before anything is initialised (static initialisers read it). The audio
+// The clock counts milliseconds since the machine started (the kernel's boot-time clock,
+// which goes on during suspend, else its monotonic clock), as the program's seed expects: it
+// differs from one start to the next, and works before anything is initialised (static
+// initialisers may read it). The audio
 // device is opened once, 11025 Hz mono signed 16-bit; SDL converts when the device wants
 // another format. SDL_AUDIODRIVER picks the driver ("dummy", or "disk" with SDL_DISKAUDIOFILE
 // in tests). The address opener starts xdg-open with an argument vector, never a shell.
@@ -8,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,7 +42,9 @@ void SDLCALL audio_callback(void*, Uint8* stream, int bytes) {
 namespace backend {
 
 uint64_t ticks_ms() {
-    return SDL_GetTicks64();
+    timespec t{};
+    if (clock_gettime(CLOCK_BOOTTIME, &t) != 0) clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000 + uint64_t(t.tv_nsec) / 1000000;
 }
 
 bool audio_start(AudioRender render) {

@@ -38,6 +38,19 @@ TEST_F(Pacing, FirstStepComesThirtyTwoMillisecondsAfterTheLoopStarts) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 2}));
 }
 
+TEST_F(Pacing, TheSpacingHoldsWhenTheClockWrapsAroundThirtyTwoBits) {
+    // The millisecond clock stands 50 ms below 2^32 when the loop starts: it wraps between the
+    // first step (at 32 ms) and the second (at 64 ms).
+    const uint64_t to_wrap = (uint64_t(1) << 32) - (headless::now_ms() & 0xFFFFFFFFu);
+    headless::skip_ms(to_wrap - 50);
+    ASSERT_EQ(win::timeGetTime(), 0xFFFFFFFFu - 49);
+    std::vector<int> seen;
+    for (int ms : {31, 40, 63, 70, 95, 100}) at(ms, [&] { seen.push_back(ticks()); });
+    at(120, [] { headless::close(frame()); });
+    run();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 2, 2, 3}));
+}
+
 TEST_F(Pacing, NoStepBeforeTheProgramIsActive) {
     headless::grant_focus(false);
     int before = -1;
