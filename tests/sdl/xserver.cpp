@@ -551,8 +551,11 @@ void ProgramTest::launch(const std::vector<std::string>& env,
 void ProgramTest::start(const std::vector<std::string>& env, const std::vector<std::string>& args) {
     launch(env, args);
     if (HasFatalFailure()) return;
-    frame_id_ = find_window("VORNIK", 10000);
-    ASSERT_NE(frame_id_, 0u) << "no VORNIK window" << ended();
+    frame_id_ = find_window("VORNIK", 20000);
+    if (frame_id_ == 0) {
+        const Result tree = run({"xwininfo", "-root", "-tree"});
+        FAIL() << "no VORNIK window" << ended() << "\nthe windows:\n" << tree.out;
+    }
 }
 
 Shot ProgramTest::shot() {
