@@ -22,6 +22,9 @@ constexpr int SCREEN_Y = 169;
 extern win::HINSTANCE app_instance;  // the program's module, stored first by the entry
 extern int app_active;           // wParam of the last WM_ACTIVATEAPP; the game runs while nonzero
 extern win::HWND screen_window;  // the play-screen child, made by the frame window
+// The settings file the entry reads and the save writes: decided by main() from the command
+// line and the desktop before the entry; "vornik.ini" in the working folder unless it is set.
+extern const char* app_settings_path;
 
 // The work that precedes the entry, in this order: the swap arc table, then the random seed
 // from the millisecond clock.

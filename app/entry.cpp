@@ -112,7 +112,7 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     game = GameState{};
     new_game_reset();
     load_sounds();
-    load_settings();
+    load_settings(app_settings_path);
     session_begin();
     // With the display gone the windows cannot close the usual way; the settings still go.
     platform::on_display_lost([] {

@@ -1,18 +1,28 @@
-// The program's start: the command line, then the entry with the program's own module; a
-// recording or replay session around it.
+// The program's start: the command line, where the settings live and how large the program
+// is shown, then the entry with the program's own module; a recording or replay session
+// around it. --help, --version and a refused start end here, before anything opens a display
+// or writes a file.
 #include <cstdio>
 
 #include "app/app.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "platform/desktop.h"
+#include "settings/location.h"
 
 int main(int argc, char** argv) {
     Options options;
-    const int status = read_command_line(argc, argv, &options, stdout, stderr);
+    int status = read_command_line(argc, argv, &options, stdout, stderr);
     if (status >= 0) return status;
+    static char settings_path[win::MAX_PATH];
+    status = find_settings_path(options.settings, settings_path, sizeof settings_path);
+    if (status != 0) return status;
     // A file that cannot be written or shown ends the program before anything is shown.
     if (options.record && !record_open(options.record, stderr)) return 2;
     if (options.replay && !replay_open(options.replay, stderr)) return 2;
+    app_settings_path = settings_path;
+    platform::request_display_scale(options.scale);
+    if (options.mute) platform::mute_audio();
 
     start_up();
     const int result = win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);

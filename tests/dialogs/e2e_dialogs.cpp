@@ -142,7 +142,11 @@ class DialogsOnADesktop : public ::testing::Test {
     }
 
     void start() {
-        ASSERT_TRUE(program_.start(VORNIK_PROGRAM, folder_, {"SDL_AUDIODRIVER=dummy"}));
+        // A home of its own: the settings go to config/vornik/vornik.ini in the folder.
+        ASSERT_TRUE(program_.start(
+            VORNIK_PROGRAM, folder_,
+            {"HOME=" + (folder_ / "home").string(),
+             "XDG_CONFIG_HOME=" + (folder_ / "config").string(), "SDL_AUDIODRIVER=dummy"}));
     }
 
     // The window whose name is exactly `name`, 0 when none shows within `ms`.
@@ -365,7 +369,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     // "Exit".
     choose(frame, 6);
     EXPECT_EQ(program_.wait_exit(5000), 0);
-    const std::string ini = file("vornik.ini");
+    const std::string ini = file("config/vornik/vornik.ini");
     EXPECT_NE(ini.find("UP=87\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DOWN=40\r\n"), std::string::npos) << ini;
     const std::string errors = file("stderr.txt");

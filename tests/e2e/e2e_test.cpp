@@ -64,9 +64,12 @@ class Program : public ::testing::Test {
     // Starts the program in its own folder with SDL's disk audio and finds its window.
     void start() {
         started_ms_ = now_ms();
+        // A home of its own: the settings go to config/vornik/vornik.ini in the folder.
         ASSERT_TRUE(program_.start(
             VORNIK_PROGRAM, folder_,
-            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()}));
+            {"HOME=" + (folder_ / "home").string(),
+             "XDG_CONFIG_HOME=" + (folder_ / "config").string(), "SDL_AUDIODRIVER=disk",
+             "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()}));
         int64_t deadline = now_ms() + 10000;
         while (xid_ == 0 && now_ms() < deadline) {
             sdltest::Result r =
@@ -216,7 +219,7 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
     std::printf("the program ended %lld ms after the game-over banner showed\n",
                 static_cast<long long>(took));
 
-    std::string ini = file("vornik.ini");
+    std::string ini = file("config/vornik/vornik.ini");
     EXPECT_NE(ini.find("HIGHTSCORE=" + std::to_string(score) + "\r\n"), std::string::npos) << ini;
     std::string detail;
     EXPECT_TRUE(e2e::audio_holds((folder_ / "audio.raw").string(), 142, &detail)) << detail;
