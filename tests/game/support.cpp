@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win_user.h"
+#include "settings/settings.h"
 
 namespace test {
 
@@ -107,14 +108,7 @@ int count_linked() {
 
 void fresh_play() {
     game = GameState{};
-    game.key_up = win::VK_UP;
-    game.key_down = win::VK_DOWN;
-    game.key_right = win::VK_RIGHT;
-    game.key_left = win::VK_LEFT;
-    game.key_rotate = win::VK_SPACE;
-    game.key_next = win::VK_RETURN;
-    game.key_pause = 'S';
-    game.window_type = 5;
+    default_settings();
     new_game_reset();
     game.game_phase = PHASE_PLAY;
     game.game_flags = 0;

@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "platform/keystate.h"
 #include "platform/win_user.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ enum Scenario { FIRST_LINK, SHIFT };
 void prepare(Scenario scenario) {
     game = GameState{};
     new_game_reset();
-    game.key_up = win::VK_UP;
-    game.key_down = win::VK_DOWN;
-    game.key_right = win::VK_RIGHT;
-    game.key_left = win::VK_LEFT;
-    game.key_rotate = win::VK_SPACE;
-    game.key_next = win::VK_RETURN;
-    game.key_pause = 'S';
+    default_settings();
     game.game_phase = PHASE_PLAY;
     game.game_flags = 0;
     random_seed = 12345;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "settings/settings.h"
 #include "tests/reliability/record_check.h"
 
 namespace {
@@ -14,14 +15,7 @@ namespace {
 GameState fresh_record() {
     game = GameState{};
     new_game_reset();
-    game.key_up = 38;
-    game.key_down = 40;
-    game.key_left = 37;
-    game.key_right = 39;
-    game.key_rotate = 32;
-    game.key_next = 13;
-    game.key_pause = 83;
-    game.window_type = 5;
+    default_settings();
     return game;
 }
 

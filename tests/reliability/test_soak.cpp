@@ -27,9 +27,10 @@
 #include "platform/win.h"
 #include "platform/window_internal.h"
 #include "render/play_screen.h"
-#include "render/swap_arc.h"
+#include "settings/settings.h"
 #include "sound/sound.h"
 #include "tests/reliability/record_check.h"
+#include "tests/render/screen_setup.h"
 #include "tests/render/test_sheet.h"
 
 namespace {
@@ -58,16 +59,9 @@ void start_program(int32_t high_score, int32_t mouse_mode) {
     play_sound(SOUND_STOP);
     game = GameState{};
     new_game_reset();
-    game.key_up = win::VK_UP;
-    game.key_down = win::VK_DOWN;
-    game.key_left = win::VK_LEFT;
-    game.key_right = win::VK_RIGHT;
-    game.key_rotate = win::VK_SPACE;
-    game.key_next = win::VK_RETURN;
-    game.key_pause = 'S';
+    default_settings();
     game.mouse_mode = mouse_mode;
     game.high_score = high_score;
-    game.window_type = 5;
 }
 
 // What the run went through, to show that it covered the game and not one corner of it.
@@ -179,23 +173,8 @@ class Soak : public ::testing::Test {
         const win::ResourceEntry* table =
             test_sheet::table(platform::embedded_resources, platform::embedded_resource_count,
                               &count, false, platform::embedded_resource_count == 0);
-        platform::set_module_resources(table, count);
-        app_instance = win::GetModuleHandleA(nullptr);
-        build_swap_arc();
-        load_sounds();
-
-        win::WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.style = win::CS_OWNDC;
-        wc.lpfnWndProc = play_screen_proc;
-        wc.hInstance = app_instance;
-        wc.lpszClassName = "window area";
-        ASSERT_NE(win::RegisterClassExA(&wc), 0);
-        screen = win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, SCREEN_LEFT,
-                                      SCREEN_TOP, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
-                                      app_instance, nullptr);
+        screen = open_play_screen(table, count, SCREEN_LEFT, SCREEN_TOP);
         ASSERT_NE(screen, nullptr);
-        win::ShowWindow(screen, win::SW_SHOW);
         screen_active = 1;
         cursor_shown = 1;
         pump();

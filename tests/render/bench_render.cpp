@@ -7,8 +7,8 @@
 #include "platform/win.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
-#include "render/swap_arc.h"
 #include "sound/sound.h"
+#include "tests/render/screen_setup.h"
 #include "tests/render/test_sheet.h"
 
 namespace {
@@ -17,22 +17,7 @@ win::HWND open_screen() {
     headless::reset();
     int count = 0;
     const win::ResourceEntry* table = test_sheet::table(nullptr, 0, &count, false, true);
-    platform::set_module_resources(table, count);
-    const win::HINSTANCE instance = win::GetModuleHandleA(nullptr);
-    build_swap_arc();
-    load_sounds();
-    win::WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = win::CS_OWNDC;
-    wc.lpfnWndProc = play_screen_proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "window area";
-    win::RegisterClassExA(&wc);
-    win::HWND window =
-        win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, 100, 100, SCREEN_WIDTH,
-                             SCREEN_HEIGHT, nullptr, nullptr, instance, nullptr);
-    win::ShowWindow(window, win::SW_SHOW);
-    return window;
+    return open_play_screen(table, count, 100, 100);
 }
 
 void busy_field() {

@@ -12,8 +12,8 @@
 #include "platform/win.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
-#include "render/swap_arc.h"
 #include "sound/sound.h"
+#include "tests/render/screen_setup.h"
 #include "tests/render/test_sheet.h"
 
 class ScreenFixture : public ::testing::Test {
@@ -40,30 +40,15 @@ class ScreenFixture : public ::testing::Test {
             test_sheet::table(nullptr, 0, &count, !with_sheet, /*with_sounds=*/true);
         resources.assign(table, table + count);
         if (adjust_resources) adjust_resources(&resources);
-        platform::set_module_resources(resources.data(), int(resources.size()));
         instance = win::GetModuleHandleA(nullptr);
-        build_swap_arc();
-        load_sounds();
-        play_sound(SOUND_STOP);
-
         game = GameState{};
         new_game_reset();
         game.game_flags = 0;  // the field itself, no banner
         screen_active = 0;
         cursor_shown = 1;
-
-        win::WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.style = win::CS_OWNDC;
-        wc.lpfnWndProc = play_screen_proc;
-        wc.hInstance = instance;
-        wc.lpszClassName = "window area";
-        ASSERT_NE(win::RegisterClassExA(&wc), 0);
-        window =
-            win::CreateWindowExA(0, "window area", "screen", win::WS_POPUP, SCREEN_LEFT, SCREEN_TOP,
-                                 SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, instance, nullptr);
+        window = open_play_screen(resources.data(), int(resources.size()), SCREEN_LEFT, SCREEN_TOP);
         ASSERT_NE(window, nullptr);
-        win::ShowWindow(window, win::SW_SHOW);
+        play_sound(SOUND_STOP);
         pump();
     }
 
