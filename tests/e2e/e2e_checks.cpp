@@ -117,7 +117,8 @@ void ensure_sprites() {
 // The skin and what lies outside its outline: `outside(x, y)` is the colour expected there
 // (screen pixels).
 template <typename Outside>
-StartCheck check_skin(const sdltest::Shot& shot, int wx, int wy, Outside outside) {
+// At a display scale of `n` each pixel of the picture is an n x n block of the screen's.
+StartCheck check_skin(const sdltest::Shot& shot, int wx, int wy, Outside outside, int n = 1) {
     StartCheck c;
     const uint8_t* skin = resource("VORNIK", 101);
     if (!skin) {
@@ -125,12 +126,13 @@ StartCheck check_skin(const sdltest::Shot& shot, int wx, int wy, Outside outside
         return c;
     }
     const std::vector<uint8_t> outline = outline_mask();
-    for (int y = 0; y < SKIN_HEIGHT; ++y) {
-        for (int x = 0; x < SKIN_WIDTH; ++x) {
-            if (in_play_screen(x, y)) continue;
+    for (int y = 0; y < SKIN_HEIGHT * n; ++y) {
+        for (int x = 0; x < SKIN_WIDTH * n; ++x) {
+            const int px = x / n, py = y / n;
+            if (in_play_screen(px, py)) continue;
             uint32_t seen = at(shot, wx + x, wy + y);
-            if (outline[size_t(y) * SKIN_WIDTH + x])
-                c.skin_wrong += seen != bmp_pixel(skin, x, y);
+            if (outline[size_t(py) * SKIN_WIDTH + px])
+                c.skin_wrong += seen != bmp_pixel(skin, px, py);
             else
                 c.outside_wrong += seen != outside(wx + x, wy + y);
         }
@@ -143,6 +145,11 @@ StartCheck check_skin(const sdltest::Shot& shot, int wx, int wy, Outside outside
 StartCheck check_skin_over(const sdltest::Shot& shot, int wx, int wy,
                            const sdltest::Shot& desktop) {
     return check_skin(shot, wx, wy, [&](int x, int y) { return at(desktop, x, y); });
+}
+
+StartCheck check_skin_scaled(const sdltest::Shot& shot, int wx, int wy, uint32_t root, int n) {
+    return check_skin(
+        shot, wx, wy, [root](int, int) { return root; }, n);
 }
 
 StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root) {

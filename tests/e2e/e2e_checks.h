@@ -26,6 +26,9 @@ StartCheck check_start(const sdltest::Shot& shot, int wx, int wy, uint32_t root)
 // The skin alone (`screen_wrong` stays 0), over a desktop that is not one colour: outside the
 // outline, the pixels of `desktop` (the same screen without the window) are expected.
 StartCheck check_skin_over(const sdltest::Shot& shot, int wx, int wy, const sdltest::Shot& desktop);
+// The skin alone at a display scale of `n`: each pixel of the picture an n x n block, the
+// outline's too, `root` outside it.
+StartCheck check_skin_scaled(const sdltest::Shot& shot, int wx, int wy, uint32_t root, int n);
 
 // Whether the picture `what` ("start", "continue", "yes", "no", "gameover", "pause") stands
 // whole at its place in the play screen.

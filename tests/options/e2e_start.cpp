@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/window_outline.h"
-#include "platform/headless/headless.h"
-#include "platform/win.h"
 #include "render/play_screen.h"
 #include "settings/location.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/sdl/xserver.h"
 
 namespace {
@@ -24,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using sdltest::Geometry;
 
-constexpr int SKIN_WIDTH = 356;
-constexpr int SKIN_HEIGHT = 627;
+using e2e::SKIN_HEIGHT;
+using e2e::SKIN_WIDTH;
 constexpr uint32_t ROOT = 0xFFFFFF;  // the harness's Xvfb has a white root
 
 std::string slurp(const fs::path& path) {
@@ -207,59 +205,17 @@ TEST_F(Start, TheSettingsGoWhereTheDesktopKeepsThemUnlessThereIsALocalCopy) {
     }
 }
 
-// The skin picture's pixel (x, y), 0xRRGGBB, from the program's own resources.
-uint32_t skin_pixel(int x, int y) {
-    static const uint8_t* image = [] {
-        win::HMODULE module = win::GetModuleHandleA(nullptr);
-        win::HRSRC found = win::FindResourceA(module, win::MAKEINTRESOURCEA(101), "VORNIK");
-        return static_cast<const uint8_t*>(win::LockResource(win::LoadResource(module, found)));
-    }();
-    auto read32 = [](const uint8_t* p) {
-        return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
-    };
-    const int width = int(read32(image + 18)), height = int(read32(image + 22));
-    const uint8_t* row =
-        image + read32(image + 10) + size_t(height - 1 - y) * size_t((width + 3) / 4 * 4);
-    const uint8_t* entry = image + 54 + 4 * row[x];
-    return uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
-}
-
-// The outline at 1x, a byte per pixel.
-std::vector<uint8_t> outline() {
-    headless::reset();
-    std::vector<uint8_t> mask(size_t(SKIN_WIDTH) * SKIN_HEIGHT);
-    win::HRGN region = win::CreatePolygonRgn(WINDOW_OUTLINE, WINDOW_OUTLINE_POINTS, win::WINDING);
-    for (int y = 0; y < SKIN_HEIGHT; ++y)
-        for (int x = 0; x < SKIN_WIDTH; ++x)
-            mask[size_t(y) * SKIN_WIDTH + x] = win::PtInRegion(region, x, y) ? 1 : 0;
-    win::DeleteObject(region);
-    return mask;
-}
-
-// Screen pixels of the frame window at scale `n` that are not what the 1x picture says: the
-// skin inside the outline, the root outside, and in the play screen blocks of one colour.
-struct Doubled {
-    int skin_wrong = 0, outside_wrong = 0, blocks_wrong = 0;
-};
-Doubled check_scaled(const sdltest::Shot& shot, const Geometry& g, int n) {
-    static const std::vector<uint8_t> mask = outline();
-    Doubled d;
-    for (int y = 0; y < SKIN_HEIGHT * n; ++y) {
-        for (int x = 0; x < SKIN_WIDTH * n; ++x) {
-            const int px = x / n, py = y / n;
-            const uint32_t seen = shot.at(g.x + x, g.y + y) & 0xFFFFFF;
-            if (!mask[size_t(py) * SKIN_WIDTH + px]) {
-                d.outside_wrong += seen != ROOT;
-            } else if (px >= SCREEN_X && px < SCREEN_X + SCREEN_WIDTH && py >= SCREEN_Y &&
-                       py < SCREEN_Y + SCREEN_HEIGHT) {
-                const uint32_t corner = shot.at(g.x + px * n, g.y + py * n) & 0xFFFFFF;
-                d.blocks_wrong += seen != corner;
-            } else {
-                d.skin_wrong += seen != skin_pixel(px, py);
-            }
+// Screen pixels of the play screen at scale `n` that differ from the top-left pixel of their
+// n x n block: nearest neighbour gives none.
+int blocks_wrong(const sdltest::Shot& shot, const Geometry& g, int n) {
+    int wrong = 0;
+    for (int y = SCREEN_Y * n; y < (SCREEN_Y + SCREEN_HEIGHT) * n; ++y) {
+        for (int x = SCREEN_X * n; x < (SCREEN_X + SCREEN_WIDTH) * n; ++x) {
+            wrong += (shot.at(g.x + x, g.y + y) & 0xFFFFFF) !=
+                     (shot.at(g.x + x / n * n, g.y + y / n * n) & 0xFFFFFF);
         }
     }
-    return d;
+    return wrong;
 }
 
 TEST_F(Start, AtScaleTwoTheWindowIsTheDoubledPictureAndDragsAsAtOne) {
@@ -271,14 +227,15 @@ TEST_F(Start, AtScaleTwoTheWindowIsTheDoubledPictureAndDragsAsAtOne) {
     EXPECT_EQ(g.height, 2 * SKIN_HEIGHT);
     // The outline runs from x 7 to 348 and y 48 to 611 at 1x.
     EXPECT_EQ(shape_extents(), "682x1126+14+96");
-    Doubled d;
+    e2e::StartCheck d;
+    int blocks = 0;
     EXPECT_TRUE(wait_for_shot(5000,
                               [&](const sdltest::Shot& s, const Geometry& f) {
-                                  d = check_scaled(s, f, 2);
-                                  return d.skin_wrong == 0 && d.outside_wrong == 0 &&
-                                         d.blocks_wrong == 0;
+                                  d = e2e::check_skin_scaled(s, f.x, f.y, ROOT, 2);
+                                  blocks = blocks_wrong(s, f, 2);
+                                  return d.skin_wrong == 0 && d.outside_wrong == 0 && blocks == 0;
                               }))
-        << d.skin_wrong << " skin, " << d.outside_wrong << " outside, " << d.blocks_wrong
+        << d.skin_wrong << " skin, " << d.outside_wrong << " outside, " << blocks
         << " play-screen pixels wrong";
 
     // A drag by (60, 40) screen pixels moves the window by as much: 30, 20 of its own.
