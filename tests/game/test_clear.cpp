@@ -91,6 +91,9 @@ struct CutCase {
     bool right_click;  // mouse_next set before that tick
     bool cut;          // the commit happens in that same tick
 };
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const CutCase CUT_CASES[] = {
     {"next_key_in_keyboard_mode", 0, true, false, true},
     {"right_click_in_mouse_mode", 1, false, true, true},

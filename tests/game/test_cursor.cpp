@@ -23,6 +23,9 @@ struct MoveCase {
     int32_t want_row, want_col;
     bool sound;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const MoveCase MOVE_CASES[] = {
     {"up", 5, 2, false, INPUT_UP, 4, 2, true},
     {"up_at_top", 0, 2, false, INPUT_UP, 0, 2, false},
@@ -63,6 +66,9 @@ struct SwapCase {
     Cell upper, lower;              // before
     Cell upper_after, lower_after;  // after landing
 };
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const SwapCase SWAP_CASES[] = {
     {"two_panels", {1, 0}, {2, 0}, {2, 0}, {1, 0}},
     {"two_empty_cells", {0, 0}, {0, 0}, {0, 0}, {0, 0}},

@@ -12,6 +12,9 @@ struct KeyStateCase {
     std::vector<std::pair<bool, bool>> events;  // (down, repeat) on the key, in order
     uint16_t first, second;                     // two queries after them
 };
+void PrintTo(const KeyStateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const KeyStateCase KEY_STATE_CASES[] = {
     {"untouched", {}, 0x0000, 0x0000},
     {"held", {{true, false}}, 0x8001, 0x8000},

@@ -14,6 +14,9 @@ struct LinkCase {
     std::vector<std::string> expected;  // the same rows after one search ('L' = linked)
     bool new_link;                      // FLAG_NEW_LINK after the search
 };
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LinkCase LINK_CASES[] = {
     {"straight_line", 5, {"44444"}, {"4L4L4L4L4L"}, true},
@@ -155,6 +158,9 @@ struct PointsCase {
     int linked;
     int32_t points;
 };
+void PrintTo(const PointsCase& c, std::ostream* os) {
+    *os << c.linked << " linked";
+}
 class ClearPoints : public test::CoreTest, public ::testing::WithParamInterface<PointsCase> {};
 
 TEST_P(ClearPoints, PayForTheLinkedTotal) {

@@ -42,6 +42,9 @@ struct StartCase {
     int32_t right;    // mouse_next before that tick
     bool starts;
 };
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const StartCase START_CASES[] = {
     {"left_key", 0, win::VK_LEFT, 0, 0, true},
     {"right_key", 0, win::VK_RIGHT, 0, 0, true},
@@ -144,6 +147,9 @@ struct MenuKeysCase {
     bool new_game;          // the game was reset
     int32_t end_step;
 };
+void PrintTo(const MenuKeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const MenuKeysCase MENU_KEY_CASES[] = {
     {"rotate_confirms_yes", {win::VK_SPACE}, 0, true, 0},
     {"next_confirms_yes", {win::VK_RETURN}, 0, true, 0},
@@ -193,6 +199,9 @@ struct MenuMouseCase {
     bool new_game;
     int32_t end_step;
 };
+void PrintTo(const MenuMouseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const MenuMouseCase MENU_MOUSE_CASES[] = {
     {"hover_no", 60, 180, 0, 1, false, 1},
     {"hover_yes_corner", 48, 138, 0, 0, false, 1},

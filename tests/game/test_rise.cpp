@@ -75,6 +75,9 @@ struct BuildCase {
     int32_t incoming[FIELD_COLS];    // expected words
     int draws;                       // generator steps the build takes
 };
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const BuildCase BUILD_CASES[] = {
     // Empty field: four random placements; columns may repeat, so fewer panels.
     {"empty_field_three_panels",
@@ -212,6 +215,9 @@ struct ShiftCase {
     int32_t row0_word;  // word of board[0][2] before the shift
     bool topped_out;
 };
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const ShiftCase SHIFT_CASES[] = {
     {"empty_top_row", 0, false},
     {"panel_in_top_row", 3, true},

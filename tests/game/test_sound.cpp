@@ -51,6 +51,9 @@ struct ParseCase {
     void (*mutate)(std::vector<uint8_t>&);
     bool accepted;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const ParseCase PARSE_CASES[] = {
     {"well_formed", [](std::vector<uint8_t>&) {}, true},
     {"not_riff", [](std::vector<uint8_t>& v) { v[0] = 'X'; }, false},

@@ -49,6 +49,9 @@ struct RopCase {
     uint32_t source;      // 0xRRGGBB, the picture's one colour
     uint32_t expected;    // 0xRRGGBB
 };
+void PrintTo(const RopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RopTest : public GdiTest, public ::testing::WithParamInterface<RopCase> {};
 
@@ -89,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct SizeCase {
     int bpp, width, height;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.bpp << "-bit " << c.width << "x" << c.height;
+}
 
 class SizeTest : public GdiTest, public ::testing::WithParamInterface<SizeCase> {};
 

@@ -34,6 +34,9 @@ struct HitCase {
     int target;  // 0: nothing, 1: the top-level window, 2: the child
     int cx, cy;  // expected client coordinates in the target
 };
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HitTest : public MouseTest, public ::testing::WithParamInterface<HitCase> {};
 

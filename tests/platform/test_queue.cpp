@@ -123,6 +123,9 @@ struct WaitCase {
     DWORD result;      // expected
     uint64_t elapsed;  // expected virtual ms spent
 };
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WaitTest : public LayerTest, public ::testing::WithParamInterface<WaitCase> {};
 
