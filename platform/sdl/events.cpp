@@ -257,20 +257,14 @@ bool x_event(const XEvent& x, backend::Event* out) {
 
 // ---- Pointer from SDL events (not X11) -----------------------------------------------------
 
-constexpr int OFF_CAPTURE = 10000;  // pixels above and left of the capture holder
-
 bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
     const uint32_t id = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
     backend::NativeWindow* w = window_by_id(id);
     if (w == nullptr) return false;
     // Without X11 the desktop does not tell where a window is: positions are the layer's own,
-    // and the window under the pointer is the one SDL names. A pointer event on another window
-    // than the one holding the capture lies nowhere near that one.
-    const bool elsewhere = capture_wanted != nullptr && capture_wanted != w;
-    const int x = elsewhere ? capture_wanted->x - OFF_CAPTURE
-                            : w->x + (e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
-    const int y = elsewhere ? capture_wanted->y - OFF_CAPTURE
-                            : w->y + (e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+    // and the window under the pointer is the one SDL names.
+    const int x = w->x + (e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+    const int y = w->y + (e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
     if (e.type == SDL_MOUSEMOTION) {
         pointer_event(backend::EVENT_MOUSE_MOVE, x, y, out);
         out->window = w;

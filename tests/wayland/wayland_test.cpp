@@ -329,14 +329,33 @@ TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
         return !e2e::shows(s, frame.left, frame.top, "start");
     })) << "Enter changed nothing";
 
+    // Paused, the device stands still: what changes on the screen from here on is the menu
+    // or a box, wherever the compositor puts it (over the device too).
+    ASSERT_TRUE(sdltest::xdotool({"key", "s"}));
+    std::this_thread::sleep_for(300ms);
+    sdltest::Shot still;
+    ASSERT_TRUE(wait_picture(3000, [&](const sdltest::Shot& s) {
+        const bool same = changed(s, still).empty() && s.width == still.width;
+        still = s;
+        return same;
+    })) << "the paused game kept changing";
+    auto back_to_still = [&] {
+        return wait_picture(5000,
+                            [&](const sdltest::Shot& s) { return changed(s, still).empty(); });
+    };
+    auto inside = [](const Rect& r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+
     // The menu opens as a window of its own, and nothing spins while it is open.
+    const int rx = frame.left + 40, ry = frame.top + 200;  // on the skin
     auto open_menu = [&](Rect* menu) {
-        ASSERT_TRUE(weston_.pointer_to(frame.left + 40, frame.top + 200));
+        ASSERT_TRUE(weston_.pointer_to(rx, ry));
         ASSERT_TRUE(sdltest::xdotool({"click", "3"}));
         park_pointer();
         ASSERT_TRUE(wait_picture(5000, [&](const sdltest::Shot& s) {
-            *menu = changed(s, desktop_, frame);
-            return !menu->empty() && menu->width() > 40 && menu->height() > 60;
+            *menu = changed(s, still);
+            return menu->width() > 40 && menu->height() > 60 && menu->width() < 300;
         })) << "the right click opened no menu";
     };
     Rect menu;
@@ -346,9 +365,25 @@ TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
     const int64_t cpu_used = cpu_ms(program_.pid()) - cpu_before;
     EXPECT_LT(cpu_used, 1000) << "the open menu used " << cpu_used << " ms of processor in 2 s";
     ASSERT_TRUE(sdltest::xdotool({"key", "Escape"}));
-    EXPECT_TRUE(wait_picture(5000, [&](const sdltest::Shot& s) {
-        return changed(s, desktop_, frame).empty();
-    })) << "Escape left the menu open";
+    EXPECT_TRUE(back_to_still()) << "Escape left the menu open";
+
+    // A click on the device where the menu would lie had the compositor put it at the pointer
+    // (where the layer placed it) closes the menu and picks no command there, Exit the last.
+    int exit_x = 0, exit_y = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        open_menu(&menu);
+        exit_x = rx + menu.width() / 2;
+        exit_y = ry + menu.height() * 11 / 12;
+        if (!inside(menu, exit_x, exit_y)) break;  // the real menu lies there: once more
+        ASSERT_TRUE(sdltest::xdotool({"key", "Escape"}));
+        ASSERT_TRUE(back_to_still());
+    }
+    ASSERT_FALSE(inside(menu, exit_x, exit_y));
+    ASSERT_TRUE(weston_.pointer_to(exit_x, exit_y));
+    ASSERT_TRUE(sdltest::xdotool({"click", "1"}));
+    park_pointer();
+    EXPECT_TRUE(back_to_still()) << "a click elsewhere left the menu open";
+    EXPECT_EQ(program_.wait_exit(500), -1) << "a click beside the menu chose Exit";
 
     // High Score, the third of its six commands, opens a box; Enter closes it.
     open_menu(&menu);
@@ -359,16 +394,14 @@ TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
     Rect box;
     ASSERT_TRUE(wait_picture(5000,
                              [&](const sdltest::Shot& s) {
-                                 box = changed(s, desktop_, frame);
+                                 box = changed(s, still);
                                  return !box.empty() && (box.width() != menu.width() ||
                                                          box.height() != menu.height());
                              }))
         << "High Score opened no box\n"
         << errors();
     ASSERT_TRUE(sdltest::xdotool({"key", "Return"}));
-    EXPECT_TRUE(wait_picture(5000, [&](const sdltest::Shot& s) {
-        return changed(s, desktop_, frame).empty();
-    })) << "Enter left the box open";
+    EXPECT_TRUE(back_to_still()) << "Enter left the box open";
 
     terminate_and_expect_saved();
 }
