@@ -11,6 +11,33 @@
 // every call that may have made one (play_tick, set_pause). It knows no window, no screen and
 // no file, allocates nothing, throws nothing and has no failing input. The link search recurses
 // at most 50 calls deep.
+//
+// ---- How the program is put together ----------------------------------------------------
+// One step (app/step.cpp: game_step, called by the main loop of app/entry.cpp at most every
+// 32 ms while the program is active and no message waits):
+//   1. sample_input() writes input_held / input_pressed / input_previous from the bound keys
+//      (a replay writes the recorded outside fields instead: app/session.h);
+//   2. play_tick(): phases.cpp picks the phase; in play, update_level, rise_tick (rise.cpp:
+//      timer, row build, scroll, slide, blink; then find_links in links.cpp, clear_tick and
+//      popup_tick in clear.cpp), then cursor_tick (cursor.cpp: cursor, NEXT, PAUSE, swap);
+//   3. hand_over_sounds() plays the step's requests through sound/ in order;
+//   4. a recording notes the step; the main loop invalidates the play screen.
+// Between steps the window procedures write the record: the frame window FLAG_INACTIVE, the
+// menu set_pause (its sounds handed over at once), mouse_next and the key customization, the
+// play screen's mouse messages mouse_to_cell and mouse_clicked. Painting (render/) changes
+// only danger_lamp and danger_lamp_ticks, starts and stops the danger loop, and hides or shows
+// the system pointer; nothing of play depends on it.
+// One thread: the audio callback inside the platform layer is the only other thread, behind
+// the device lock; nothing of the program runs on it.
+// The backend seam: the program calls the Windows-named services of platform/ (namespace
+// win); those run over the small interface of platform/backend.h, which platform/sdl/ (the real
+// desktop) and platform/headless/ (tests: virtual clock, injected input, frames in memory)
+// implement.
+// The rooms depend one way, in the order of the top CMakeLists.txt: game and platform link
+// nothing of ours; input, sound and settings link game and platform; render links those and
+// sound; app links them all. Configuring checks it (vornik_check_includes): every include of a
+// room names itself or a room it links, and each room links only rooms made before it, so
+// the includes cannot form a circle.
 #pragma once
 
 #include <cstdint>
