@@ -22,12 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int64_t now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom one past the last pixel
     int width() const { return right - left; }
@@ -136,12 +130,22 @@ class WaylandDesktop : public ::testing::Test {
     // Waits until `test` holds on a fresh picture of the compositor, at most `ms`.
     template <typename Test>
     bool wait_picture(int ms, Test test) {
-        const int64_t deadline = now_ms() + ms;
-        do {
-            if (test(picture())) return true;
-            std::this_thread::sleep_for(100ms);
-        } while (now_ms() < deadline);
-        return false;
+        return sdltest::wait_until(
+            ms, [&] { return test(picture()); }, 100);
+    }
+
+    // Waits for the program's window in the compositor's picture (a 356 x 627 area that
+    // changed), where the compositor put it.
+    void wait_for_window(Rect* frame) {
+        ASSERT_TRUE(wait_picture(15000,
+                                 [&](const sdltest::Shot& s) {
+                                     *frame = changed(s, desktop_);
+                                     return frame->width() == e2e::SKIN_WIDTH &&
+                                            frame->height() == e2e::SKIN_HEIGHT;
+                                 }))
+            << "no window in the compositor's picture (what changed: " << frame->left << ","
+            << frame->top << " " << frame->width() << "x" << frame->height() << ")\n"
+            << errors();
     }
 
     // The pointer back over weston's panel, out of every picture we compare.
@@ -175,13 +179,15 @@ struct XFrame {
 
 XFrame find_frame(const std::string& display, int timeout_ms) {
     XFrame f;
-    const int64_t deadline = now_ms() + timeout_ms;
-    while (f.xid == 0 && now_ms() < deadline) {
-        const sdltest::Result r =
-            wltest::x_tool(display, {"search", "--onlyvisible", "--name", "^VORNIK$"});
-        if (r.code == 0) f.xid = std::strtoul(r.out.c_str(), nullptr, 10);
-        if (f.xid == 0) std::this_thread::sleep_for(50ms);
-    }
+    sdltest::wait_until(
+        timeout_ms,
+        [&] {
+            const sdltest::Result r =
+                wltest::x_tool(display, {"search", "--onlyvisible", "--name", "^VORNIK$"});
+            if (r.code == 0) f.xid = std::strtoul(r.out.c_str(), nullptr, 10);
+            return f.xid != 0;
+        },
+        50);
     return f;
 }
 
@@ -259,12 +265,13 @@ TEST_F(WaylandDesktop, ThroughXWaylandCornersShowTheDesktopAndTheDragMovesAndCli
     std::this_thread::sleep_for(150ms);
     ASSERT_TRUE(sdltest::xdotool({"mouseup", "1"}));
     XFrame moved = frame;
-    const int64_t deadline = now_ms() + 5000;
-    do {
-        locate(weston_.xwayland(), &moved);
-        if (moved.x == frame.x + 60 && moved.y == frame.y + 50) break;
-        std::this_thread::sleep_for(50ms);
-    } while (now_ms() < deadline);
+    sdltest::wait_until(
+        5000,
+        [&] {
+            locate(weston_.xwayland(), &moved);
+            return moved.x == frame.x + 60 && moved.y == frame.y + 50;
+        },
+        50);
     EXPECT_EQ(moved.x, frame.x + 60);
     EXPECT_EQ(moved.y, frame.y + 50);
     park_pointer();
@@ -282,40 +289,31 @@ TEST_F(WaylandDesktop, ThroughXWaylandCornersShowTheDesktopAndTheDragMovesAndCli
     ASSERT_TRUE(weston_.pointer_to(cx, cy));
     ASSERT_TRUE(sdltest::xdotool({"click", "3"}));
     std::vector<std::pair<int, int>> menus;
-    const int64_t menu_deadline = now_ms() + 5000;
-    while (menus.empty() && now_ms() < menu_deadline) {
-        menus = other_windows(weston_.xwayland(), frame.xid);
-        if (menus.empty()) std::this_thread::sleep_for(50ms);
-    }
+    auto menus_open = [&](bool open) {
+        return sdltest::wait_until(
+            5000,
+            [&] {
+                menus = other_windows(weston_.xwayland(), frame.xid);
+                return menus.empty() != open;
+            },
+            50);
+    };
+    menus_open(true);
     ASSERT_EQ(menus.size(), 1u) << "the right click opened no menu";
     EXPECT_EQ(menus[0], std::make_pair(cx, cy));
     ASSERT_TRUE(sdltest::xdotool({"key", "Escape"}));
-    const int64_t closed_deadline = now_ms() + 5000;
-    while (!menus.empty() && now_ms() < closed_deadline) {
-        menus = other_windows(weston_.xwayland(), frame.xid);
-        if (!menus.empty()) std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_TRUE(menus.empty()) << "Escape left the menu open";
+    EXPECT_TRUE(menus_open(false)) << "Escape left the menu open";
 
     terminate_and_expect_saved();
 }
 
 // ---- Natively on Wayland -----------------------------------------------------------------
 
-// The program's window in the compositor's picture: a 356 x 627 area that changed.
-bool find_window(const sdltest::Shot& s, const sdltest::Shot& desktop, Rect* out) {
-    *out = changed(s, desktop);
-    return out->width() == e2e::SKIN_WIDTH && out->height() == e2e::SKIN_HEIGHT;
-}
-
 TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
     start("");
     Rect frame;
-    ASSERT_TRUE(wait_picture(
-        15000, [&](const sdltest::Shot& s) { return find_window(s, desktop_, &frame); }))
-        << "no window in the compositor's picture (what changed: " << frame.left << "," << frame.top
-        << " " << frame.width() << "x" << frame.height() << ")\n"
-        << errors();
+    wait_for_window(&frame);
+    if (HasFatalFailure()) return;
     sdltest::Shot shown = picture();
     EXPECT_EQ(e2e::check_skin_over(shown, frame.left, frame.top, desktop_).skin_wrong, 0);
     EXPECT_TRUE(e2e::shows(shown, frame.left, frame.top, "start"));
@@ -409,11 +407,8 @@ TEST_F(WaylandDesktop, WaylandAloneShowsPlaysOpensMenuAndBoxAndSavesOnSigterm) {
 TEST_F(WaylandDesktop, AskedForWaylandBesideXWaylandItSaysWhatX11WouldGive) {
     start(weston_.xwayland(), {"SDL_VIDEODRIVER=wayland"});
     Rect frame;
-    ASSERT_TRUE(wait_picture(
-        15000, [&](const sdltest::Shot& s) { return find_window(s, desktop_, &frame); }))
-        << "no window in the compositor's picture (what changed: " << frame.left << "," << frame.top
-        << " " << frame.width() << "x" << frame.height() << ")\n"
-        << errors();
+    wait_for_window(&frame);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(find_frame(weston_.xwayland(), 0).xid, 0u) << "a window on XWayland";
     const std::vector<std::string> lines = own_lines(errors());
     ASSERT_EQ(lines.size(), 1u) << errors();

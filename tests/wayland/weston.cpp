@@ -18,11 +18,7 @@
 namespace wltest {
 namespace {
 
-int64_t now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+using sdltest::now_ms;
 
 constexpr const char* SOCKET = "vornik-test";
 
@@ -99,16 +95,14 @@ bool Weston::start(std::string* why) {
     // XWayland's display is in the log once weston listens for X clients.
     const int64_t deadline = now_ms() + 20000;
     const std::string marker = "xserver listening on display ";
-    while (xwayland_.empty() && now_ms() < deadline) {
+    sdltest::wait_until(20000, [&] {
         const std::string text = log();
         const size_t at = text.find(marker);
-        if (at != std::string::npos) {
-            const size_t end = text.find('\n', at);
-            if (end != std::string::npos)
-                xwayland_ = text.substr(at + marker.size(), end - at - marker.size());
-        }
-        if (xwayland_.empty()) usleep(20000);
-    }
+        const size_t end = at == std::string::npos ? at : text.find('\n', at);
+        if (end != std::string::npos)
+            xwayland_ = text.substr(at + marker.size(), end - at - marker.size());
+        return !xwayland_.empty();
+    });
     if (xwayland_.empty()) {
         *why = "weston did not start XWayland:\n" + log();
         return false;
