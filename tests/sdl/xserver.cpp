@@ -457,7 +457,9 @@ bool ProgramRun::start(const std::string& program, const std::string& folder,
         }
         int null_fd = open("/dev/null", O_RDWR);
         int err_fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out_fd = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (null_fd >= 0) dup2(null_fd, 0);
+        if (out_fd >= 0) dup2(out_fd, 1);
         if (err_fd >= 0) dup2(err_fd, 2);
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());

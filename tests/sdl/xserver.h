@@ -74,9 +74,9 @@ class XServer {
 };
 
 // The real program run in a folder of its own (its working folder, where it keeps
-// vornik.ini): standard input from /dev/null, standard error into `stderr.txt` there, extra
-// environment `env` ("NAME=value" sets, "NAME" unsets), arguments `args`. Killed when this
-// goes, and dies with the test process.
+// vornik.ini): standard input from /dev/null, standard output and error into `stdout.txt`
+// and `stderr.txt` there, extra environment `env` ("NAME=value" sets, "NAME" unsets),
+// arguments `args`. Killed when this goes, and dies with the test process.
 class ProgramRun {
    public:
     ~ProgramRun() { kill(); }
