@@ -3,6 +3,7 @@
 #include "app/menu.h"
 #include "app/session.h"
 #include "app/step.h"
+#include "app/web_page.h"
 #include "game/game.h"
 #include "input/sample_input.h"
 #include "platform/display_lost.h"
@@ -114,6 +115,7 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     load_sounds();
     load_settings(app_settings_path);
     session_begin();
+    find_web_page();
     // With the display gone the windows cannot close the usual way; the settings still go.
     platform::on_display_lost([] {
         if (!replaying()) save_settings();

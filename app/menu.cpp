@@ -6,12 +6,11 @@
 #include "app/app.h"
 #include "app/session.h"
 #include "app/step.h"
+#include "app/web_page.h"
 #include "game/game.h"
 #include "input/key_custom.h"
 #include "input/sample_input.h"
 #include "render/play_screen.h"
-
-const char* const web_page_address = "https://vornik.example/";
 
 namespace {
 
@@ -33,9 +32,17 @@ void run_box(win::HWND frame, const char* name, win::DLGPROC proc) {
     forget_key_presses();
 }
 
-// Opens the web page; when the opener is missing or cannot start, says so with the address,
-// on standard error and in a box (the opener's own later failures are out of sight).
+// Opens the web page; when there is none, or the opener is missing or cannot start, says so
+// with the address, on standard error and in a box (the opener's own later failures are out of
+// sight).
 void open_web_page(win::HWND frame) {
+    if (web_page_address[0] == 0) {
+        const char* reason = "The game's manual was not found beside the program.";
+        std::fprintf(stderr, "vornik: cannot open the web page: %s\n", reason);
+        win::MessageBoxA(frame, reason, "VORNIK", win::MB_OK | win::MB_ICONEXCLAMATION);
+        forget_key_presses();
+        return;
+    }
     const intptr_t result = reinterpret_cast<intptr_t>(
         win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr, win::SW_SHOWNORMAL));
     if (result > 32) return;

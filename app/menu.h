@@ -5,7 +5,8 @@
 // frame_command and returns what they return. The menu and every box run their own modal
 // loops inside these calls (or, for a chosen item, inside the WM_COMMAND it posts); the game
 // does not advance meanwhile. May call: the game record and set_pause (game/), the key
-// customization dialog (input/key_custom.h) and the platform layer.
+// customization dialog (input/key_custom.h), the Web command's address (app/web_page.h) and
+// the platform layer.
 #pragma once
 
 #include "platform/win.h"
@@ -21,9 +22,6 @@ constexpr int CMD_KEY_CUSTOM = 40009;
 constexpr int CMD_WEB = 40011;
 
 constexpr int HIGH_SCORE_TEXT_ID = 1017;  // the text of "HI-SCORE" that shows the high score
-
-// The product's web page, opened by CMD_WEB.
-extern const char* const web_page_address;
 
 win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam);
 // The game pad's Back: the menu, as a right click on the device's body outside the play

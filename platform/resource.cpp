@@ -1,5 +1,6 @@
 // FindResource / LoadResource / LockResource over the embedded table.
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -99,6 +100,21 @@ namespace win {
 
 HMODULE GetModuleHandleA(LPCSTR module_name) {
     return module_name ? nullptr : platform::module();
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
+    if ((module && module != platform::module()) || !name || size == 0) return 0;
+    const ssize_t n = readlink("/proc/self/exe", name, size);
+    if (n < 0) {
+        name[0] = 0;
+        return 0;
+    }
+    if (size_t(n) >= size) {  // cut, as the shell's own does
+        name[size - 1] = 0;
+        return size;
+    }
+    name[n] = 0;
+    return DWORD(n);
 }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {

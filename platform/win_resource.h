@@ -74,6 +74,10 @@ struct ResourceEntry {
 };
 
 HMODULE GetModuleHandleA(LPCSTR module_name);  // null: the program's own module
+// The absolute path of the program's file (symbolic links resolved), for `module` null or the
+// program's own. Returns its length; when it does not fit in `size` bytes, the cut path and
+// `size`; 0 when it cannot be known.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 void* LockResource(HGLOBAL loaded);

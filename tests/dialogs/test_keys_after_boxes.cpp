@@ -1,6 +1,7 @@
 // Keys used in a menu or a box belong to it: after it ends they act in the game neither as a
 // press remembered in the key latch nor as a key still held; a new press acts as usual.
 #include "app/menu.h"
+#include "app/web_page.h"
 #include "tests/dialogs/program_helpers.h"
 
 namespace dialog_program {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/menu.h"
+#include "app/web_page.h"
 #include "tests/dialogs/program_helpers.h"
 
 namespace dialog_program {
@@ -116,7 +117,9 @@ TEST_F(DialogProgram, PauseTogglesAndTheItemStaysTheSame) {
     EXPECT_EQ(first, "Pause\nKeybord Custom\nHigh Score\nWeb\nVersion\nExit");
 }
 
-TEST_F(DialogProgram, WebOpensTheProductsPage) {
+// Web opens the game's manual found beside the program (this test program has a copy in
+// doc/, as build/vornik has), or the page the build names.
+TEST_F(DialogProgram, WebOpensTheGamesManual) {
     std::string opened;
     at(300, [&] {
         choose(ITEM_WEB, [&] {
@@ -125,7 +128,9 @@ TEST_F(DialogProgram, WebOpensTheProductsPage) {
         });
     });
     run();
-    EXPECT_EQ(opened, "https://vornik.example/");
+    const std::string expected =
+        BUILT_IN_ADDRESS[0] ? std::string(BUILT_IN_ADDRESS) : std::string("file://") + TEST_MANUAL;
+    EXPECT_EQ(opened, expected);
     EXPECT_EQ(opened, web_page_address);
 }
 

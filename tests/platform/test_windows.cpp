@@ -256,5 +256,41 @@ TEST_F(WindowTest, ShellOpensOnlyWebAddresses) {
     }
 }
 
+// The program's own page is the one file:// address that opens, exactly as it was given.
+TEST_F(WindowTest, ShellOpensTheOwnPageAndNoOtherFile) {
+    const char* page = "file:///opt/vornik/doc/manual.html";
+    ASSERT_TRUE(platform::allow_own_page(page));
+    struct Case {
+        const char* file;
+        bool opened;
+    } cases[] = {
+        {"file:///opt/vornik/doc/manual.html", true},
+        {"file:///opt/vornik/doc/manual.html#menu", false},
+        {"FILE:///opt/vornik/doc/manual.html", false},
+        {"file:///opt/vornik/doc/manual.htm", false},
+        {"file:///etc/passwd", false},
+        {"https://vornik.example/", true},
+    };
+    for (const Case& c : cases) {
+        backend::open_address("before");
+        intptr_t r = reinterpret_cast<intptr_t>(
+            ShellExecuteA(nullptr, "open", c.file, nullptr, nullptr, SW_SHOWNORMAL));
+        EXPECT_EQ(r > 32, c.opened) << c.file;
+        EXPECT_STREQ(headless::opened_address(), c.opened ? c.file : "before") << c.file;
+    }
+    // Only a file:// address can be allowed; anything else, or nothing, allows none.
+    const char* const others[] = {"https://vornik.example/", "/opt/vornik/doc/manual.html", "",
+                                  nullptr};
+    for (const char* other : others) {
+        ASSERT_TRUE(platform::allow_own_page(page));
+        EXPECT_FALSE(platform::allow_own_page(other)) << (other ? other : "null");
+        EXPECT_LE(reinterpret_cast<intptr_t>(
+                      ShellExecuteA(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL)),
+                  32);
+    }
+    const std::string too_long = "file:///" + std::string(4100, 'a');
+    EXPECT_FALSE(platform::allow_own_page(too_long.c_str()));
+}
+
 }  // namespace
 }  // namespace layer_test
