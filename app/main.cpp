@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
     start_up();
     const int result = win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
     const int session = session_end(stdout, stderr);
+    if (result < 0) return 1;  // no window: the display could not be opened, or no skin
     return result != 0 ? result : session;
 }

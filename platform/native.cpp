@@ -48,6 +48,11 @@ void create_native(win::HWND t) {
 
 }  // namespace
 
+bool make_native(win::HWND t) {
+    if (!t->native && !t->native_failed) create_native(t);
+    return t->native != nullptr;
+}
+
 void sync_natives() {
     finish_blits();  // everything drawn is in the surfaces before they are presented
     for (win::HWND t : all_top_levels()) {

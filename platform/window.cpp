@@ -533,6 +533,11 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     if (!platform::alive(w, serial)) return nullptr;
     if (LONG(style) & WS_VISIBLE) ShowWindow(w, SW_SHOW);
     if (!platform::alive(w, serial)) return nullptr;
+    // A main window that the desktop cannot show is no window: its creation fails.
+    if (!child && !w->owner && (LONG(style) & WS_VISIBLE) && !platform::make_native(w)) {
+        DestroyWindow(w);
+        return nullptr;
+    }
     return w;
 }
 

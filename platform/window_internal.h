@@ -151,6 +151,9 @@ void reset_messages();
 // Brings the native windows up to date: made, shown or hidden, presented, focused. Called by
 // the queue at each look, before it takes the backend's events.
 void sync_natives();
+// Makes the top-level window's backend window now, if it has none yet; false when the backend
+// cannot (no display): then it never gets one.
+bool make_native(win::HWND t);
 void request_focus(win::HWND top);            // asks the backend for the focus at the next turn
 void cancel_focus_request(win::HWND window);  // if it is for `window`; null: whichever
 

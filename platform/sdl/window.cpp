@@ -16,11 +16,13 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/signals.h"
@@ -92,12 +94,73 @@ void clear_shape(backend::NativeWindow* w) {
 
 // Picks the video driver and says on standard error what a Wayland session without X11
 // costs. SDL_VIDEODRIVER, when set, decides.
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+}
+
 void choose_driver() {
     const char* display_name = std::getenv("DISPLAY");
     // With an X display (XWayland too) beside a Wayland one, X11: only there is the window
     // shaped and moved by the program.
+    // Wayland needs its runtime folder: without it (and without WAYLAND_DISPLAY) trying it
+    // only adds libwayland's complaint to an X display's failure.
     if (display_name != nullptr && *display_name != 0)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    set("WAYLAND_DISPLAY") || set("XDG_RUNTIME_DIR") ? "x11,wayland" : "x11");
+}
+
+// Whether the environment names a desktop to show the game on (SDL_VIDEODRIVER: one asked
+// for outright). Without one SDL would try its drivers in turn, each saying why it failed.
+bool display_named() {
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+// Starts SDL's video. What the display libraries print meanwhile (Xlib prints a server's
+// refusal, libwayland its complaints) is held back: on success it goes to standard error as
+// it was, on failure the player gets one line, with the libraries' first line as the reason.
+bool video_init() {
+    if (!display_named()) {
+        std::fprintf(
+            stderr,
+            "vornik: cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        return false;
+    }
+    std::fflush(stderr);
+    FILE* held = std::tmpfile();
+    const int saved = held ? dup(2) : -1;
+    if (saved >= 0) dup2(fileno(held), 2);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string said;
+    if (saved >= 0) {
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        std::rewind(held);
+        char line[512];
+        while (std::fgets(line, sizeof line, held)) said += line;
+    }
+    if (held) std::fclose(held);
+    if (started) {
+        std::fputs(said.c_str(), stderr);
+        return true;
+    }
+    std::string reason;
+    for (size_t at = 0; at < said.size() && reason.empty();) {
+        size_t end = said.find('\n', at);
+        if (end == std::string::npos) end = said.size();
+        reason = said.substr(at, end - at);
+        at = end + 1;
+    }
+    if (reason.empty()) reason = "no display server answers";
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (!set(name)) continue;
+        where += (where.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+    }
+    std::fprintf(stderr, "vornik: cannot open the display: %s (%s)\n", reason.c_str(),
+                 where.c_str());
+    return false;
 }
 
 void say_what_wayland_lacks() {
@@ -146,7 +209,7 @@ bool video_start() {
     // The ending signals are ours (signals.h), SIGHUP and SIGQUIT with SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // No joystick subsystem: it turns every wait into 1 ms polling.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!video_init()) {
         video = Video::failed;
         SDL_InitSubSystem(SDL_INIT_EVENTS);  // waits still work
         return false;

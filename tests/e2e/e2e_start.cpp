@@ -1,5 +1,10 @@
 // Starting the real program: every start plays another game (the random generator is seeded
-// from the clock since the machine started).
+// from the clock since the machine started); without a display it says so in one line and
+// ends at once with status 1, leaving vornik.ini alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,5 +88,79 @@ TEST_F(Start, EveryStartBuildsOtherRows) {
     EXPECT_FALSE(rows[0] == rows[1] && rows[1] == rows[2])
         << "three starts built the same first row";
 }
+
+// ---- No display ----------------------------------------------------------------------------
+
+struct NoDisplayCase {
+    const char* name;
+    const char* display;  // DISPLAY for the program; null: unset; "refused": a server that
+                          // refuses it
+    const char* reason;   // what the line says after "cannot open the display: "
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoDisplay : public sdltest::ProgramTest,
+                  public ::testing::WithParamInterface<NoDisplayCase> {};
+
+// A display number that no server on this machine answers.
+std::string unanswered_display() {
+    for (int n = 4321;; ++n) {
+        char socket[64], lock[64], name[16];
+        std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
+        std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
+        std::snprintf(name, sizeof name, ":%d", n);
+        if (access(socket, F_OK) != 0 && access(lock, F_OK) != 0) return name;
+    }
+}
+
+TEST_P(NoDisplay, OneLineStatusOneAndTheSettingsLeftAlone) {
+    const NoDisplayCase& c = GetParam();
+    const std::string settings = "UP=87\r\nHIGHTSCORE=1234\r\n";  // not what a save writes
+    write_file("vornik.ini", settings);
+
+    std::vector<std::string> env{"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
+    sdltest::XServer refusing;
+    std::string display = c.display ? c.display : "";
+    if (display == "refused") {
+        // Only clients with this cookie may connect; the program has none.
+        const std::string cookies = (folder() / "home" / "cookies").string();
+        ASSERT_EQ(sdltest::run({"xauth", "-f", cookies, "add", ":0", ".",
+                                "0123456789abcdef0123456789abcdef"})
+                      .code,
+                  0);
+        ASSERT_TRUE(refusing.start("640x480x24", {"-auth", cookies}));
+        display = std::string(":").append(std::to_string(refusing.display()));
+        env.push_back("XAUTHORITY=" + (folder() / "home" / "none").string());
+    } else if (display == "unanswered") {
+        display = unanswered_display();
+    }
+    env.push_back(c.display ? "DISPLAY=" + display : "DISPLAY");
+
+    launch(env);
+    if (HasFatalFailure()) return;
+    const int status = program_.wait_exit(10000);
+    const int64_t took = sdltest::now_ms() - started_ms_;
+    std::printf("%s: ended %lld ms after its start\n", c.name, static_cast<long long>(took));
+    EXPECT_EQ(status, 1) << file("stderr.txt");
+
+    const std::string expected = std::string("vornik: cannot open the display: ") + c.reason;
+    const std::string said = file("stderr.txt");
+    EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(file("vornik.ini"), settings);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "config" / "vornik")) << "a settings folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, NoDisplay,
+    ::testing::Values(NoDisplayCase{"Unset", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                      NoDisplayCase{"NoServer", "unanswered", "no display server answers"},
+                      NoDisplayCase{"Refused", "refused", "Authorization required"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -121,7 +121,7 @@ Result run(const std::vector<std::string>& argv, int timeout_ms) {
 
 // ---- XServer -------------------------------------------------------------------------------
 
-bool XServer::start(const std::string& screen) {
+bool XServer::start(const std::string& screen, const std::vector<std::string>& extra) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     pid_ = fork();
@@ -134,8 +134,12 @@ bool XServer::start(const std::string& screen) {
             dup2(null_fd, 1);
             dup2(null_fd, 2);
         }
-        exec_or_die({"Xvfb", "-displayfd", std::to_string(write_end), "-screen", "0", screen,
-                     "-nolisten", "tcp", "-noreset", "-wr"});
+        std::vector<std::string> argv{"Xvfb",      "-displayfd", std::to_string(write_end),
+                                      "-screen",   "0",          screen,
+                                      "-nolisten", "tcp",        "-noreset",
+                                      "-wr"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        exec_or_die(argv);
     }
     close(fds[1]);
     // Xvfb writes the display number once it accepts connections.
@@ -160,8 +164,8 @@ bool XServer::start(const std::string& screen) {
     std::string name = ":";
     name += std::to_string(display_);
     setenv("DISPLAY", name.c_str(), 1);
-    // And that it answers a client.
-    return run({"xdpyinfo"}, 10000).code == 0;
+    // And that it answers a client (one with no cookie may be refused on purpose).
+    return run({"xdpyinfo"}, 10000).code == 0 || !extra.empty();
 }
 
 bool XServer::start_window_manager(const std::string& home) {

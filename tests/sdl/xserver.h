@@ -60,8 +60,10 @@ Result run(const std::vector<std::string>& argv, int timeout_ms = 5000);
 class XServer {
    public:
     ~XServer() { stop(); }
-    // Sets DISPLAY for this process and its children. `screen`: Xvfb's WIDTHxHEIGHTxDEPTH.
-    bool start(const std::string& screen = "640x480x24");
+    // Sets DISPLAY for this process and its children. `screen`: Xvfb's WIDTHxHEIGHTxDEPTH;
+    // `extra`: more of Xvfb's arguments ("-auth", FILE: only clients with its cookie may in).
+    bool start(const std::string& screen = "640x480x24",
+               const std::vector<std::string>& extra = {});
     // Starts openbox on it, with `home` as its HOME; true once it manages the screen.
     bool start_window_manager(const std::string& home);
     void stop();
