@@ -205,6 +205,26 @@ TEST_F(Start, TheSettingsGoWhereTheDesktopKeepsThemUnlessThereIsALocalCopy) {
     }
 }
 
+TEST_F(Start, MuteOpensNoAudioDevice) {
+    // SDL's disk driver makes its file when the device opens, at the game's first sound.
+    const fs::path audio = folder() / "audio.raw";
+    start();
+    if (HasFatalFailure()) return;
+    const int64_t shown = sdltest::now_ms();
+    EXPECT_TRUE(sdltest::wait_until(5000, [&] { return fs::exists(audio); })) << "no sound";
+    const int64_t opened_after = sdltest::now_ms() - shown;
+    EXPECT_EQ(terminate(), 0);
+    fs::remove(audio);
+
+    start({}, {"--mute"});
+    if (HasFatalFailure()) return;
+    // Twice as long as the device took to open without --mute, and a second more.
+    EXPECT_FALSE(sdltest::wait_until(int(2 * opened_after) + 1000, [&] {
+        return fs::exists(audio);
+    })) << "the audio device was opened";
+    EXPECT_EQ(terminate(), 0);
+}
+
 // Screen pixels of the play screen at scale `n` that differ from the top-left pixel of their
 // n x n block: nearest neighbour gives none.
 int blocks_wrong(const sdltest::Shot& shot, const Geometry& g, int n) {

@@ -56,6 +56,28 @@ TEST(ScaleChoice, OptionThenVariableThenDesktopThenOne) {
     }
 }
 
+TEST(ScaleChoice, ScreenPixelsToTheProgramsRoundDown) {
+    headless::reset();
+    platform::request_display_scale(2);
+    platform::decide_display_scale(627);
+    ASSERT_EQ(platform::display_scale(), 2);
+    // Left of or above the first monitor too: a block of two is one program pixel.
+    const int cases[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {-1, -1}, {-2, -1}, {-3, -2}};
+    for (const auto& c : cases) EXPECT_EQ(platform::to_program(c[0]), c[1]) << c[0];
+    platform::request_display_scale(0);
+    headless::reset();
+
+    // An outline's bytes as blocks, row by row.
+    const std::vector<uint8_t> mask = {1, 0, 0, 1, 1, 0};  // 3 x 2
+    std::vector<uint8_t> out;
+    platform::scale_mask(mask, 3, 2, 2, &out);
+    const std::vector<uint8_t> want = {1, 1, 0, 0, 0, 0,  //
+                                       1, 1, 0, 0, 0, 0,  //
+                                       1, 1, 1, 1, 0, 0,  //
+                                       1, 1, 1, 1, 0, 0};
+    EXPECT_EQ(out, want);
+}
+
 // The choice as the layer makes it at the first native window, from the real environment and
 // what the headless desktop says of its screen.
 class ScaleAtFirstWindow : public ::testing::Test {
