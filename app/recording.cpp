@@ -162,10 +162,10 @@ RecordingFault read_header(const uint8_t* data, size_t size, RecordingHeader* he
                            RecordReader* reader) {
     if (size > RECORDING_SIZE_MAX) return RECORDING_TOO_LARGE;
     *header = RecordingHeader{};
+    if (size == 0) return RECORDING_NOT_ONE;
     if (size < sizeof RECORDING_MAGIC) {
         // A prefix of the magic word is a recording cut short; anything else is none.
-        return std::memcmp(data, RECORDING_MAGIC, size) == 0 && size > 0 ? RECORDING_CUT
-                                                                         : RECORDING_NOT_ONE;
+        return std::memcmp(data, RECORDING_MAGIC, size) == 0 ? RECORDING_CUT : RECORDING_NOT_ONE;
     }
     if (std::memcmp(data, RECORDING_MAGIC, sizeof RECORDING_MAGIC) != 0) return RECORDING_NOT_ONE;
     Bytes b{data, size, sizeof RECORDING_MAGIC};

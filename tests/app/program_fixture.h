@@ -32,17 +32,20 @@ class ProgramFixture : public ::testing::Test {
     uint64_t started_ms = 0;  // virtual time at which the entry was called
     int result = 0;
 
-    void SetUp() override {
+    // A fresh desktop and no leftovers of a program that ran before in this process.
+    static void fresh_desktop() {
         headless::reset();
         headless::audio_clear();
         use_resources(/*with_skin=*/true);
-        // Leftovers of a program that ran before in this process.
         play_sound(SOUND_STOP);
         app_active = 0;
         screen_window = nullptr;
         screen_active = 0;
         cursor_shown = 1;
+    }
 
+    void SetUp() override {
+        fresh_desktop();
         old_folder = std::filesystem::current_path();
         char name[] = "/tmp/vornik-app-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);

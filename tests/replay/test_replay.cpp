@@ -13,13 +13,7 @@ class Replay : public ReplayProgram {
    protected:
     // Ready for the program's second run in this process, in the same folder.
     void again() {
-        headless::reset();
-        use_resources(/*with_skin=*/true);
-        play_sound(SOUND_STOP);
-        app_active = 0;
-        screen_window = nullptr;
-        screen_active = 0;
-        cursor_shown = 1;
+        fresh_desktop();
         headless::on_stall([] {});
         line.clear();
         errors.clear();
