@@ -1,5 +1,8 @@
 // The SDL backend's clock, audio stream and address opener.
 //
+// Opening the device is quiet: what ALSA and SDL would print while they look for one is
+// dropped, and a program without a device says so in one line.
+//
 // The clock counts milliseconds since the machine started (the kernel's boot-time clock,
 // which goes on during suspend, else its monotonic clock), as the program's seed expects: it
 // differs from one start to the next, and works before anything is initialised (static
@@ -8,6 +11,7 @@
 // another format. SDL_AUDIODRIVER picks the driver ("dummy", or "disk" with SDL_DISKAUDIOFILE
 // in tests). The address opener starts xdg-open with an argument vector, never a shell.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/backend.h"
 
@@ -37,6 +42,41 @@ void SDLCALL audio_callback(void*, Uint8* stream, int bytes) {
     }
 }
 
+// ALSA prints its errors (eight lines when a machine has no sound card) through a handler of
+// its own. SDL loads the library at run time; it is loaded here first, for good, and given a
+// handler that drops them, so nothing of ALSA is linked and a machine without it is fine.
+void SDLCALL drop_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(drop_alsa_message);
+}
+
+void SDLCALL drop_sdl_message(void*, int, SDL_LogPriority, const char*) {}
+
+// Opens the device with SDL's log silenced (its disk driver, for one, announces itself).
+SDL_AudioDeviceID open_device(const SDL_AudioSpec& want, SDL_AudioSpec* have) {
+    SDL_LogOutputFunction log = nullptr;
+    void* log_data = nullptr;
+    SDL_LogGetOutputFunction(&log, &log_data);
+    SDL_LogSetOutputFunction(drop_sdl_message, nullptr);
+    SDL_AudioDeviceID device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        // No allowed changes: the device gets exactly our format and SDL converts behind it.
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, have, 0);
+        if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_LogSetOutputFunction(log, log_data);
+    return device;
+}
+
 }  // namespace
 
 namespace backend {
@@ -56,7 +96,7 @@ bool audio_start(AudioRender render) {
     }
     if (audio_state == AudioState::failed) return false;
     audio_state = AudioState::failed;  // unless everything below works
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    quiet_alsa();
 
     SDL_AudioSpec want{};
     want.freq = AUDIO_RATE;
@@ -65,10 +105,9 @@ bool audio_start(AudioRender render) {
     want.samples = AUDIO_BUFFER_FRAMES;
     want.callback = audio_callback;
     SDL_AudioSpec have{};
-    // No allowed changes: the device gets exactly our format and SDL converts behind it.
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    audio_device = open_device(want, &have);
     if (audio_device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(stderr, "vornik: no audio device; playing without sound\n");
         return false;
     }
     audio_render = render;

@@ -1,6 +1,7 @@
 // Starting the real program: every start plays another game (the random generator is seeded
 // from the clock since the machine started); without a display it says so in one line and
-// ends at once with status 1, leaving vornik.ini alone.
+// ends at once with status 1, leaving vornik.ini alone; without a sound card it says so in
+// one line and plays on, and where sound works it says nothing.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,5 +163,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
         return std::string(info.param.name);
     });
+
+// ---- Sound -------------------------------------------------------------------------------
+
+// Whether this machine has a sound card that ALSA could open.
+bool has_sound_card() {
+    const std::string cards = sdltest::read_file("/proc/asound/cards");
+    return !cards.empty() && cards.find("no soundcards") == std::string::npos;
+}
+
+using Sound = sdltest::ProgramTest;
+
+TEST_F(Sound, WithoutACardOneLineAndTheGamePlaysOn) {
+    if (has_sound_card()) GTEST_SKIP() << "this machine has a sound card";
+    start({"SDL_AUDIODRIVER"});  // SDL's own choice, as a player's start
+    if (HasFatalFailure()) return;
+    const std::string line = "vornik: no audio device; playing without sound\n";
+    EXPECT_TRUE(sdltest::wait_until(10000, [&] { return file("stderr.txt") == line; }))
+        << file("stderr.txt");
+    // Still playing: Enter ends GAME START.
+    EXPECT_TRUE(wait_for_shot(
+        5000, [](const Shot& s, const Geometry& f) { return e2e::shows(s, f.x, f.y, "start"); }));
+    EXPECT_TRUE(sdltest::xdotool({"key", "Return"}));
+    EXPECT_TRUE(wait_for_shot(5000, [](const Shot& s, const Geometry& f) {
+        return !e2e::shows(s, f.x, f.y, "start");
+    })) << "the game does not answer";
+    EXPECT_EQ(program_.terminate(5000), 0);
+    EXPECT_EQ(file("stderr.txt"), line);
+}
+
+TEST_F(Sound, WhereSoundWorksNothingIsSaid) {
+    start();  // SDL's disk driver, which would announce itself
+    if (HasFatalFailure()) return;
+    std::string detail;
+    EXPECT_TRUE(sdltest::wait_until(
+        10000, [&] { return e2e::audio_holds((folder() / "audio.raw").string(), 142, &detail); },
+        100))
+        << "the fanfare did not play: " << detail;
+    EXPECT_EQ(program_.terminate(5000), 0);
+    EXPECT_EQ(file("stderr.txt"), "");
+}
 
 }  // namespace

@@ -492,6 +492,12 @@ int ProgramRun::wait_exit(int ms) {
     return code;
 }
 
+int ProgramRun::terminate(int ms) {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    return wait_exit(ms);
+}
+
 void ProgramRun::kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);

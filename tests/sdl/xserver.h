@@ -87,6 +87,8 @@ class ProgramRun {
     // The exit status once the program ended (128 + the signal when killed), -1 while it
     // still runs after `ms`.
     int wait_exit(int ms);
+    // Asks it to end (SIGTERM), as a desktop's log-out does; its exit status as wait_exit's.
+    int terminate(int ms);
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }  // -1 when it does not run
     void kill();
