@@ -1,16 +1,15 @@
 // libFuzzer harness for the settings reader.
 //
-// Every input (up to 512 bytes) becomes vornik.ini in a private working folder and is loaded
-// with load_settings(), which also reads it through load_file_bytes and the file functions.
+// Every input (up to 512 bytes) becomes vornik.ini in a private folder (fuzz_work.h) and is
+// loaded with load_settings(), which also reads it through load_file_bytes and the file
+// functions.
 // Besides the sanitizers' checks, it aborts when
 //   - a setting is outside its accepted range after the load,
 //   - a file over SETTINGS_MAX_BYTES changed anything, or the file and the in-memory reader
 //     disagree on the same bytes,
 //   - the text written for the loaded values is over SETTINGS_MAX_BYTES or does not read back
 //     to the same values.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "game/game.h"
 #include "settings/settings.h"
+#include "tests/fuzz/fuzz_work.h"
 
 GameState game;  // the one record; the game room itself is not part of this program
 
@@ -39,32 +39,13 @@ void fail(const char* why) {
     abort();
 }
 
-void write_file(const uint8_t* data, size_t size) {
-    int fd = open(SETTINGS_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write the input file");
-    for (size_t done = 0; done < size;) {
-        ssize_t put = write(fd, data + done, size - done);
-        if (put <= 0) fail("cannot write the input file");
-        done += size_t(put);
-    }
-    close(fd);
-}
-
-char work_folder[64];  // the private working folder, removed at exit
-
-void remove_work_folder() {
-    unlink(SETTINGS_FILE);
-    if (chdir("/") == 0) rmdir(work_folder);
-}
+std::string settings_path;  // vornik.ini in the private folder
 
 }  // namespace
 
-// The folder goes on a RAM disk where there is one: every input is a file write and a load.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    snprintf(work_folder, sizeof work_folder, "%s/vornik-fuzz-XXXXXX", base);
-    if (mkdtemp(work_folder) == nullptr || chdir(work_folder) != 0) fail("no working folder");
-    atexit(remove_work_folder);
+    fuzz_work::make();
+    settings_path = fuzz_work::path("vornik.ini");
     // A file the load refuses is said on standard error, for many inputs: those lines go.
     // libFuzzer keeps the stream it took at its start, and the sanitizers write to fd 2.
     if (FILE* quiet = fopen("/dev/null", "w")) stderr = quiet;
@@ -74,9 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 512) return 0;  // beyond what the runs ask for
 
-    write_file(data, size);
+    fuzz_work::write("vornik.ini", data, size);
     memset(&game, 0x5A, sizeof game);  // load_settings must set every default itself
-    load_settings();
+    load_settings(settings_path.c_str());
     int32_t loaded[FIELDS];
     read_fields(loaded);
 

@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+#ifdef RCEMBED_FAILED
+// The fuzzer's way back from an error (it includes this file): instead of ending the process.
+[[noreturn]] void RCEMBED_FAILED();
+#endif
+
 namespace {
 
 // ---- Reading the script ---------------------------------------------------------------
@@ -35,6 +40,9 @@ int line_number = 0;
     } else {
         std::fprintf(stderr, "%s: %s\n", script_path.c_str(), message.c_str());
     }
+#ifdef RCEMBED_FAILED
+    RCEMBED_FAILED();
+#endif
     std::exit(1);
 }
 
