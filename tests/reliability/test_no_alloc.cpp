@@ -9,6 +9,8 @@
 // counting pauses while it acts. Right clicks are left out: they go through the popup menu,
 // which is loaded for each click and is not play.
 //
+// The same with the game recorded as it goes: the recording writes from fixed buffers.
+//
 // To find an allocation that this test reports, run it with VORNIK_ALLOC_TRAP=1 under gdb:
 // the first counted allocation stops the program there.
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <random>
 
 #include "app/app.h"
+#include "app/session.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/win.h"
@@ -43,6 +46,7 @@ constexpr int YES_Y = 150;
 struct ModeCase {
     const char* name;
     int mouse_mode;  // written to vornik.ini before the start
+    bool recorded;   // the game is recorded (--record) as it goes
 };
 void PrintTo(const ModeCase& c, std::ostream* out) {
     *out << c.name;
@@ -217,9 +221,18 @@ TEST_P(NoAllocation, TenThousandTicksAndPaintsAfterStartUp) {
         headless::close(nullptr);
     });
 
+    if (GetParam().recorded) {
+        ASSERT_TRUE(record_open("game.vrec", stderr));
+    }
     start_up();
     const int result = win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
     alloc_counter::stop();
+    if (GetParam().recorded) {
+        FILE* out = std::tmpfile();
+        EXPECT_EQ(session_end(out, stderr), 0);
+        std::fclose(out);
+        EXPECT_GT(std::filesystem::file_size("game.vrec"), 1000u);
+    }
 
     EXPECT_EQ(result, 0);
     ASSERT_EQ(turns, TICKS) << "the game ended before the measurement did";
@@ -235,7 +248,10 @@ TEST_P(NoAllocation, TenThousandTicksAndPaintsAfterStartUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NoAllocation,
-                         ::testing::Values(ModeCase{"Keyboard", 0}, ModeCase{"Mouse", 1}),
+                         ::testing::Values(ModeCase{"Keyboard", 0, false},
+                                           ModeCase{"Mouse", 1, false},
+                                           ModeCase{"KeyboardRecorded", 0, true},
+                                           ModeCase{"MouseRecorded", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
