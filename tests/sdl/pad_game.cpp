@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/sdl/virtual_pad.h"
+
 int program_main(int argc, char** argv);
 
 namespace {
@@ -30,14 +32,7 @@ int attached = 0;
 
 int attach() {
     if (attached == PADS) return -1;
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attach_virtual_pad("test pad");
     if (index < 0) return -1;
     pads[attached] = SDL_JoystickOpen(index);
     return pads[attached] ? attached++ : -1;

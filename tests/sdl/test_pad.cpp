@@ -5,22 +5,11 @@
 #include <sys/resource.h>
 
 #include "platform/backend.h"
+#include "tests/sdl/virtual_pad.h"
 #include "tests/sdl/xserver.h"
 
 namespace sdltest {
 namespace {
-
-// A virtual pad as SDL maps a game controller: every button and axis there is.
-int attach_pad(const char* name) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
 
 // The device index of the joystick with SDL's instance id `id`, -1 when gone.
 int index_of(SDL_JoystickID id) {
@@ -40,7 +29,7 @@ const backend::PadReading* reading_of(const backend::PadReading* r, int n, int i
 TEST(PadTest, VirtualPadsAreReadWithTheirButtonsAndStickAndFollowHotPlug) {
     backend::PadReading r[backend::PADS_MAX];
     const int before = backend::pads_read(r);  // starts SDL's controllers; pads of the machine
-    const int index = attach_pad("first pad");
+    const int index = attach_virtual_pad("first pad");
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* first = SDL_JoystickOpen(index);
     ASSERT_NE(first, nullptr);
@@ -82,7 +71,7 @@ TEST(PadTest, VirtualPadsAreReadWithTheirButtonsAndStickAndFollowHotPlug) {
     EXPECT_EQ(reading_of(r, n, first_id)->stick_y, 12000);
 
     // A second pad: both are read, each with its own state.
-    const int second_index = attach_pad("second pad");
+    const int second_index = attach_virtual_pad("second pad");
     ASSERT_GE(second_index, 0);
     SDL_Joystick* second = SDL_JoystickOpen(second_index);
     ASSERT_NE(second, nullptr);
@@ -104,7 +93,7 @@ TEST(PadTest, VirtualPadsAreReadWithTheirButtonsAndStickAndFollowHotPlug) {
     EXPECT_NE(reading_of(r, n, second_id), nullptr);
 
     // And plugged in again: taken at the next read.
-    const int again = attach_pad("first pad");
+    const int again = attach_virtual_pad("first pad");
     ASSERT_GE(again, 0);
     const SDL_JoystickID again_id = SDL_JoystickGetDeviceInstanceID(again);
     EXPECT_EQ(backend::pads_read(r), before + 2);
@@ -141,7 +130,7 @@ TEST(PadTest, TheEventWaitStaysAsleepWithAPadAttached) {
     backend::window_show(w, true);
     backend::PadReading r[backend::PADS_MAX];
     const int before = backend::pads_read(r);
-    const int index = attach_pad("pad");
+    const int index = attach_virtual_pad("pad");
     ASSERT_GE(index, 0);
     ASSERT_EQ(backend::pads_read(r), before + 1);
     backend::Event e;
