@@ -7,20 +7,9 @@
 //
 // The texts are checked against the same face rendered here, in this process, by the program's
 // own SDL backend: what the screen shows must be exactly that.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -29,13 +18,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-int64_t now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+using sdltest::Geometry;
 
 constexpr int SKIN_X = 30, SKIN_Y = 300;  // a point of the skin, frame client pixels
 constexpr int SIZE = platform::UI_TEXT_SIZE;
@@ -108,115 +91,49 @@ int closest(const sdltest::Shot& shot, int x0, int y0, int w, int h, const Ink& 
     return best;
 }
 
-struct Geometry {
-    int x = -1, y = -1, width = 0, height = 0;
-};
-
-class DialogsOnADesktop : public ::testing::Test {
+class DialogsOnADesktop : public sdltest::ProgramTest {
    protected:
-    sdltest::XServer x_;
-    std::filesystem::path folder_;
-    sdltest::ProgramRun program_;
-    std::string errors_;  // the program's standard error, once it ended
-
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import", "fc-match"}) {
-            sdltest::Result r = sdltest::run({"sh", "-c", std::string("command -v ") + tool});
-            ASSERT_EQ(r.code, 0) << tool << " is missing (scripts/install-deps installs it)";
-        }
-        ASSERT_TRUE(x_.start("800x700x24")) << "no X server";
-        char name[] = "/tmp/vornik-dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        sdltest::Result r = sdltest::run({"sh", "-c", "command -v fc-match"});
+        ASSERT_EQ(r.code, 0) << "fc-match is missing (scripts/install-deps installs it)";
         std::filesystem::create_directories(VORNIK_SCREENSHOT_DIR);
     }
 
-    void TearDown() override {
-        program_.kill();
-        x_.stop();
-        if (!HasFailure()) {
-            std::filesystem::remove_all(folder_);
-        } else {
-            std::printf("kept %s\n", folder_.c_str());
-        }
-    }
-
-    void start() {
-        // A home of its own: the settings go to config/vornik/vornik.ini in the folder.
-        ASSERT_TRUE(program_.start(
-            VORNIK_PROGRAM, folder_,
-            {"HOME=" + (folder_ / "home").string(),
-             "XDG_CONFIG_HOME=" + (folder_ / "config").string(), "SDL_AUDIODRIVER=dummy"}));
-    }
-
-    // The window whose name is exactly `name`, 0 when none shows within `ms`.
     static unsigned long window(const std::string& name, int ms = 5000) {
-        const int64_t deadline = now_ms() + ms;
-        do {
-            sdltest::Result r =
-                sdltest::run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
-            if (r.code == 0) return std::strtoul(r.out.c_str(), nullptr, 10);
-            std::this_thread::sleep_for(20ms);
-        } while (now_ms() < deadline);
-        return 0;
+        return sdltest::find_window(name, ms);
     }
-
     static bool gone(const std::string& name, int ms = 3000) {
-        const int64_t deadline = now_ms() + ms;
-        do {
-            sdltest::Result r =
-                sdltest::run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
-            if (r.code != 0) return true;
-            std::this_thread::sleep_for(20ms);
-        } while (now_ms() < deadline);
-        return false;
+        return sdltest::window_gone(name, ms);
     }
-
-    static Geometry geometry(unsigned long id) {
-        sdltest::Result r =
-            sdltest::run({"xdotool", "getwindowgeometry", "--shell", std::to_string(id)});
-        Geometry g;
-        std::istringstream lines(r.out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
-            if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
-            if (line.rfind("WIDTH=", 0) == 0) g.width = std::atoi(line.c_str() + 6);
-            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::atoi(line.c_str() + 7);
-        }
-        return g;
-    }
+    static Geometry geometry(unsigned long id) { return sdltest::window_geometry(id); }
 
     // Waits until `test` holds on a fresh screenshot, at most `ms`.
     template <typename Test>
     static bool wait_for(int ms, Test test) {
-        const int64_t deadline = now_ms() + ms;
-        do {
-            sdltest::Shot s;
-            if (sdltest::screenshot(&s) && test(s)) return true;
-            std::this_thread::sleep_for(50ms);
-        } while (now_ms() < deadline);
-        return false;
+        return sdltest::wait_until(
+            ms,
+            [&] {
+                sdltest::Shot s;
+                return sdltest::screenshot(&s) && test(s);
+            },
+            50);
     }
 
     static void save(const char* name, int x, int y, int w, int h) {
-        const std::string path = std::string(VORNIK_SCREENSHOT_DIR) + "/" + name;
-        sdltest::run({"import", "-window", "root", "-crop",
-                      std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
-                          std::to_string(y),
-                      "+repage", path});
+        sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/" + name, x, y, w, h);
     }
 
     static void click(int x, int y, int button = 1) {
-        EXPECT_TRUE(sdltest::xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-        std::this_thread::sleep_for(50ms);
-        EXPECT_TRUE(sdltest::xdotool({"click", std::to_string(button)}));
+        EXPECT_TRUE(sdltest::xdotool(
+            {"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)}));
     }
 
     static void keys(const std::vector<std::string>& names) {
         for (const std::string& k : names) {
             EXPECT_TRUE(sdltest::xdotool({"key", k}));
-            std::this_thread::sleep_for(60ms);
+            sdltest::sleep_ms(60);  // one key after the other, as typed
         }
     }
 
@@ -232,17 +149,6 @@ class DialogsOnADesktop : public ::testing::Test {
         presses.push_back("Return");
         keys(presses);
     }
-
-    // For a failure's message: how the program ended and what it said, when it is gone.
-    std::string ended() {
-        if (!program_.running()) return "; the program had ended";
-        const int code = program_.wait_exit(0);
-        if (code < 0) return "";
-        return "; the program ended with status " + std::to_string(code) + ": " +
-               file("stderr.txt");
-    }
-
-    std::string file(const char* name) { return sdltest::read_file(folder_ / name); }
 };
 
 TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
@@ -254,11 +160,18 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     sdltest::Result family = sdltest::run({"fc-match", "-f", "%{family}", "IPAPGothic:lang=ja"});
     std::printf("dialog face: %s\n", family.out.c_str());
 
-    start();
-    const unsigned long frame_id = window("VORNIK", 10000);
-    ASSERT_NE(frame_id, 0u) << "no VORNIK window";
-    std::this_thread::sleep_for(300ms);
-    const Geometry frame = geometry(frame_id);
+    start({"SDL_AUDIODRIVER=dummy"});
+    if (HasFatalFailure()) return;
+    // Shown and painted: its skin where the menu will be asked for.
+    Geometry frame;
+    ASSERT_TRUE(wait_for(5000,
+                         [&](const sdltest::Shot& s) {
+                             frame = this->frame();
+                             return frame.x >= 0 && frame.x + SKIN_X < s.width &&
+                                    frame.y + SKIN_Y < s.height &&
+                                    s.at(frame.x + SKIN_X, frame.y + SKIN_Y) != 0xFFFFFF;
+                         }))
+        << "the frame window shows no skin" << ended();
 
     // The menu at the click.
     const int mx = frame.x + SKIN_X, my = frame.y + SKIN_Y;
@@ -339,7 +252,12 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     int down_x, down_y;
     dlu(81 + 25, 79 + 7, &down_x, &down_y);
     click(down_x, down_y);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(wait_for(3000,
+                         [&](const sdltest::Shot& s) {
+                             return shows(s, plate_x, plate_y, plate_w, plate_h,
+                                          render("ESC to CANSEL"));
+                         }))
+        << "no capture box for Down" << ended();
     keys({"w"});
     // Its caption is no Latin-1 name for xdotool to find: the box is looked for on the screen,
     // centred on the dialog.
@@ -369,7 +287,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     // "Exit".
     choose(frame, 6);
     EXPECT_EQ(program_.wait_exit(5000), 0);
-    const std::string ini = file("config/vornik/vornik.ini");
+    const std::string ini = settings();
     EXPECT_NE(ini.find("UP=87\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DOWN=40\r\n"), std::string::npos) << ini;
     const std::string errors = file("stderr.txt");
