@@ -23,6 +23,8 @@ struct MessageState {
     bool focus_changed = false;                     // an EVENT_FOCUS came in this batch
     backend::NativeWindow* focus_native = nullptr;  // the last one's window
     win::WPARAM buttons = 0;                        // MK_ bits of the buttons held
+    int pointer_x = 0, pointer_y = 0;               // where the last pointer event put it,
+                                                    // program pixels: each message's `pt`
     KeyFilter filter = nullptr;
 };
 MessageState ms;
@@ -51,9 +53,9 @@ win::MSG make(win::HWND w, win::UINT message, win::WPARAM wparam, win::LPARAM lp
     m.wParam = wparam;
     m.lParam = lparam;
     m.time = win::DWORD(backend::ticks_ms());
-    int x = 0, y = 0;
-    backend::cursor_position(&x, &y);
-    m.pt = {to_program(x), to_program(y)};
+    // From the pointer events, not a question to the desktop per message (an X round trip
+    // each); GetCursorPos asks where an exact answer is needed.
+    m.pt = {ms.pointer_x, ms.pointer_y};
     return m;
 }
 
@@ -193,6 +195,10 @@ void translate(const backend::Event& screen) {
     const int n = display_scale();
     e.width = (e.width + n - 1) / n;
     e.height = (e.height + n - 1) / n;
+    if (e.kind == backend::EVENT_MOUSE_MOVE || e.kind == backend::EVENT_MOUSE_BUTTON) {
+        ms.pointer_x = e.x;
+        ms.pointer_y = e.y;
+    }
     switch (e.kind) {
         case backend::EVENT_KEY:
             on_key(e);
@@ -344,6 +350,7 @@ void reset_messages() {
     ms.focus_changed = false;
     ms.focus_native = nullptr;
     ms.buttons = 0;
+    ms.pointer_x = ms.pointer_y = 0;
 }
 
 void set_key_filter(KeyFilter filter) {

@@ -12,7 +12,9 @@
 // SDL_CaptureMouse serve.
 //
 // Waiting uses SDL_WaitEventTimeout and takes the event it returns (SDL 2.26: a following
-// SDL_PollEvent may wrongly report none).
+// SDL_PollEvent may wrongly report none). A look without waiting reads the connection at most
+// once a millisecond, so the layer's several looks in one turn cost one read (one wakeup per
+// step, no recvmsg per look).
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -35,6 +37,11 @@ backend::NativeWindow* handed = nullptr;  // its drag is the window manager's un
 constexpr int PENDING = 8;
 backend::Event pending[PENDING];
 int pending_count = 0;
+uint64_t last_read = ~0ull;  // SDL_GetTicks64 when SDL last read the desktop's events
+// The pointer's position comes from the pointer events; the server is asked (a round trip)
+// only when they may not have followed it: before the first one, and after the desktop moved
+// one of our windows or moved the focus (a drag or a click the window manager kept).
+bool pointer_unknown = true;
 
 // Left and right Shift, Ctrl and Alt are one code each: held sides per code.
 constexpr int SIDE_LEFT = 1, SIDE_RIGHT = 2;
@@ -166,6 +173,7 @@ int SDLCALL xinput_motion_as_core(void*, SDL_Event* e) {
 void pointer_event(backend::EventKind kind, int x, int y, backend::Event* out) {
     cursor_x = x;
     cursor_y = y;
+    pointer_unknown = false;
     *out = backend::Event{};
     out->kind = kind;
     out->window = window_at(x, y);
@@ -295,6 +303,10 @@ bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
 
 bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
     backend::NativeWindow* w = window_by_id(we.windowID);
+    if (we.event == SDL_WINDOWEVENT_MOVED || we.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+        we.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        pointer_unknown = true;
+    }
     if (we.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Also for a window already destroyed: the program may have no focus left.
         if (focused == w) focused = nullptr;
@@ -407,6 +419,7 @@ bool left_button_held() {
 
 void pointer_taken_by_desktop(backend::NativeWindow* w) {
     left_held = false;
+    pointer_unknown = true;  // the window manager moves it now, without telling us
     handed = w;
     capture_wanted = nullptr;
     capture_held = nullptr;
@@ -461,12 +474,22 @@ bool next_event(Event* out, int timeout_ms) {
         }
         SDL_Event e;
         int got;
+        const uint64_t now = SDL_GetTicks64();
         if (timeout_ms < 0) {
             got = SDL_WaitEvent(&e);
+            sdl_backend::last_read = SDL_GetTicks64();
+        } else if (now < deadline) {
+            got = SDL_WaitEventTimeout(&e, int(deadline - now));
+            sdl_backend::last_read = SDL_GetTicks64();
+        } else if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            got = 1;  // read from the server already: taken without reading again
+        } else if (now != sdl_backend::last_read) {
+            got = SDL_PollEvent(&e);
+            sdl_backend::last_read = now;
         } else {
-            const uint64_t now = SDL_GetTicks64();
-            got =
-                now < deadline ? SDL_WaitEventTimeout(&e, int(deadline - now)) : SDL_PollEvent(&e);
+            // The server's connection was read this millisecond: what comes now wakes the
+            // next wait at once. (The layer looks at its queue several times a turn.)
+            got = 0;
         }
         if (!got) return false;
         const bool taken = sdl_backend::translate(e, out);
@@ -477,8 +500,10 @@ bool next_event(Event* out, int timeout_ms) {
 
 void cursor_position(int* x, int* y) {
     sdl_backend::video_start();
-    if (Display* display = sdl_backend::x_display()) {
-        // The server's own answer: exact during a drag too.
+    Display* display = sdl_backend::x_display();
+    if (display && sdl_backend::pointer_unknown) {
+        // The server's own answer, once: the pointer events keep it exact from here.
+        sdl_backend::pointer_unknown = false;
         Window root, child;
         int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
         unsigned int buttons = 0;
