@@ -21,6 +21,9 @@ using AudioRender = void (*)(int16_t* out, int frames);
 // Opens the audio stream once and starts pulling from `render`. Returns false when there is
 // no device: the program then runs silently (the player still keeps its voice's timing).
 bool audio_start(AudioRender render);
+// Closes the stream and its device (no thread of ours runs for it any more); audio_start
+// opens it again. A device that failed to open stays failed: it is not tried again.
+void audio_stop();
 // The render callback runs behind this lock; the player takes it to change its voice.
 void audio_lock();
 void audio_unlock();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/keystate.h"
+#include "platform/sound_player.h"
 #include "platform/window_internal.h"
 
 namespace platform {
@@ -260,6 +261,7 @@ void take_events(const backend::Event* first) {
 }
 
 void pump() {
+    audio_idle();
     sync_natives();
     take_events(nullptr);
     sync_natives();  // focus requests made by the activation just now
@@ -267,6 +269,8 @@ void pump() {
 
 // Waits up to `timeout_ms` (negative: without limit) for one event and takes the rest.
 void wait_events(int timeout_ms) {
+    audio_idle();
+    timeout_ms = audio_wait_ms(timeout_ms);
     sync_natives();
     backend::Event e;
     if (backend::next_event(&e, timeout_ms)) {

@@ -29,7 +29,9 @@ struct Voice {
     bool active;             // started and neither stopped nor used up
 };
 
-enum class Stream { untried, running, none };
+// untried: not opened yet; running; closed: closed while the program was inactive and silent,
+// opened again on activation or for the next sound; none: no device (not tried again).
+enum class Stream { untried, running, closed, none };
 
 Voice voice;                      // the one voice; changed behind the audio lock
 Stream stream = Stream::untried;  // the backend's audio stream, opened on first use
@@ -108,9 +110,23 @@ void render(int16_t* out, int frames) {
 
 bool muted = false;  // mute_audio(): the stream is never opened
 
+bool program_inactive = false;  // audio_activity(false) came last
+
 void open_stream() {
-    if (stream != Stream::untried) return;
+    if (stream != Stream::untried && stream != Stream::closed) return;
     stream = !muted && backend::audio_start(render) ? Stream::running : Stream::none;
+}
+
+// An open device keeps waking to write silence even with nothing to play: while the program
+// is inactive and its voice is silent, the device is closed.
+void close_when_quiet() {
+    if (!program_inactive || stream != Stream::running) return;
+    backend::audio_lock();
+    const bool active = voice.active;
+    backend::audio_unlock();
+    if (active) return;
+    backend::audio_stop();
+    stream = Stream::closed;
 }
 
 bool playing() {
@@ -145,8 +161,36 @@ bool sound_playing() {
 
 void sound_player_reset() {
     set_voice(Voice{});
+    if (stream == Stream::running) backend::audio_stop();
     stream = Stream::untried;
     muted = false;
+    program_inactive = false;
+}
+
+void audio_activity(bool active) {
+    program_inactive = !active;
+    if (active) {
+        if (stream == Stream::closed) open_stream();  // before any sound is due
+    } else {
+        close_when_quiet();
+    }
+}
+
+void audio_idle() {
+    close_when_quiet();
+}
+
+int audio_wait_ms(int timeout_ms) {
+    if (!program_inactive || stream != Stream::running) return timeout_ms;
+    backend::audio_lock();
+    const Voice v = voice;
+    backend::audio_unlock();
+    if (!v.active || v.looped) return timeout_ms;
+    // The sound playing at the deactivation ends by then (rounded up, plus a callback's
+    // worth): the wait ends then too, and the device is closed.
+    const int left =
+        int((uint64_t(v.frames - v.position) * 1000 + SAMPLE_RATE - 1) / SAMPLE_RATE) + 30;
+    return timeout_ms < 0 ? left : (left < timeout_ms ? left : timeout_ms);
 }
 
 void mute_audio() {

@@ -1,6 +1,7 @@
 // Inside the one-voice player behind win::sndPlaySoundA: what tests may ask of it.
 //
-// Callers: tests only. The program itself uses win::sndPlaySoundA alone.
+// Callers: the layer's window and message code (activation) and tests. The program itself
+// uses win::sndPlaySoundA alone.
 #pragma once
 
 namespace platform {
@@ -12,5 +13,14 @@ bool sound_playing();
 
 // Stops the voice and forgets the audio stream, so that the next use opens it again.
 void sound_player_reset();
+
+// The layer tells the player when the program gains or loses the activation (with its
+// WM_ACTIVATEAPP): inactive and silent, the audio device is closed; active again, it is opened
+// at once, before any sound is due. audio_idle looks again (the layer calls it at each turn
+// of its queue); audio_wait_ms bounds a wait of the queue (`timeout_ms`, negative: none) so
+// that it ends when a sound playing at the deactivation ends.
+void audio_activity(bool active);
+void audio_idle();
+int audio_wait_ms(int timeout_ms);
 
 }  // namespace platform

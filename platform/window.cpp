@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/dialog_internal.h"
 #include "platform/keystate.h"
+#include "platform/sound_player.h"
 
 namespace platform {
 namespace {
@@ -79,6 +80,7 @@ void for_each_top_snapshot(F fn) {
 }
 
 void send_activate_app(bool active) {
+    audio_activity(active);
     for_each_top_snapshot([&](win::HWND t) {
         win::SendMessageA(t, win::WM_ACTIVATEAPP, active ? win::TRUE : win::FALSE,
                           win::LPARAM(PROGRAM_THREAD));

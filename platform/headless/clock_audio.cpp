@@ -37,6 +37,12 @@ bool audio_start(AudioRender render) {
     return true;
 }
 
+void audio_stop() {
+    audio_lock();
+    audio_render = nullptr;
+    audio_unlock();
+}
+
 void audio_lock() {
     audio_mutex.lock();
 }

@@ -116,6 +116,14 @@ bool audio_start(AudioRender render) {
     return true;
 }
 
+void audio_stop() {
+    if (audio_state != AudioState::open) return;
+    SDL_CloseAudioDevice(audio_device);  // waits for the callback to return
+    audio_device = 0;
+    audio_render = nullptr;
+    audio_state = AudioState::unopened;
+}
+
 void audio_lock() {
     if (audio_device != 0) SDL_LockAudioDevice(audio_device);
 }
