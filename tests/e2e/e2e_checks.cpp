@@ -264,7 +264,7 @@ bool audio_holds(const std::string& raw_path, int id, std::string* detail) {
     std::ifstream in(raw_path, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> recorded(raw.size() / 2);
-    std::memcpy(recorded.data(), raw.data(), recorded.size() * 2);
+    if (!recorded.empty()) std::memcpy(recorded.data(), raw.data(), recorded.size() * 2);
     std::vector<int16_t> sound(data_size / 2);
     std::memcpy(sound.data(), data, sound.size() * 2);
     size_t loud = 0;
