@@ -116,6 +116,44 @@ bool display_named() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// For SDL's start only, then put back as they were, so that what the program starts later (the
+// web page's opener) gets the environment unchanged. The game never takes text input (it is
+// turned off right after the start), yet Xlib would open the desktop's input method and read
+// the whole Compose table for it, and SDL's input-method support would look for a session bus
+// (without one, libdbus runs dbus-launch to make one): a third of the start-up's time.
+struct StartEnvironment {
+    const char* name;
+    const char* value;  // while SDL starts
+    std::string old;    // the value before
+    bool had = false;
+};
+StartEnvironment start_environment[] = {
+    {"XMODIFIERS", "@im=none", {}, false},
+    {"XCOMPOSEFILE", "/dev/null", {}, false},
+    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vornik-no-bus", {}, false},
+};
+
+void quick_start_environment() {
+    for (StartEnvironment& e : start_environment) {
+        const char* old = std::getenv(e.name);
+        e.had = old != nullptr;
+        e.old = old ? old : "";
+        // A session bus that exists is left alone: only the attempt to launch one is saved.
+        if (e.had && std::strcmp(e.name, "DBUS_SESSION_BUS_ADDRESS") == 0) continue;
+        setenv(e.name, e.value, 1);
+    }
+}
+
+void restore_environment() {
+    for (const StartEnvironment& e : start_environment) {
+        if (e.had) {
+            setenv(e.name, e.old.c_str(), 1);
+        } else {
+            unsetenv(e.name);
+        }
+    }
+}
+
 // Starts SDL's video. What the display libraries print meanwhile (Xlib prints a server's
 // refusal, libwayland its complaints) is held back: on success it goes to standard error as
 // it was, on failure the player gets one line, with the libraries' first line as the reason.
@@ -130,7 +168,9 @@ bool video_init() {
     FILE* held = std::tmpfile();
     const int saved = held ? dup(2) : -1;
     if (saved >= 0) dup2(fileno(held), 2);
+    quick_start_environment();
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    restore_environment();
     std::string said;
     if (saved >= 0) {
         std::fflush(stderr);
