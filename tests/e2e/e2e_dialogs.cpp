@@ -20,7 +20,6 @@ namespace {
 
 using sdltest::Geometry;
 
-constexpr int SKIN_X = 30, SKIN_Y = 300;  // a point of the skin, frame client pixels
 constexpr int SIZE = platform::UI_TEXT_SIZE;
 
 // A picture of text as the program draws it on a dialog: the face's pixels over the dialog
@@ -136,19 +135,6 @@ class DialogsOnADesktop : public sdltest::ProgramTest {
             sdltest::sleep_ms(60);  // one key after the other, as typed
         }
     }
-
-    // Opens the menu on the skin and chooses the item `downs` arrow presses down.
-    void choose(const Geometry& frame, int downs) {
-        const int mx = frame.x + SKIN_X, my = frame.y + SKIN_Y;
-        click(mx, my, 3);
-        ASSERT_TRUE(wait_for(
-            3000,
-            [&](const sdltest::Shot& s) { return s.at(mx + 10, my + 10) == platform::RGB_FACE; }))
-            << "no menu" << ended();
-        std::vector<std::string> presses(size_t(downs), "Down");
-        presses.push_back("Return");
-        keys(presses);
-    }
 };
 
 TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
@@ -174,11 +160,9 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
         << "the frame window shows no skin" << ended();
 
     // The menu at the click.
-    const int mx = frame.x + SKIN_X, my = frame.y + SKIN_Y;
-    click(mx, my, 3);
-    ASSERT_TRUE(wait_for(
-        3000, [&](const sdltest::Shot& s) { return s.at(mx + 10, my + 10) == platform::RGB_FACE; }))
-        << "no menu after a right click on the skin" << ended();
+    int mx = 0, my = 0;
+    open_menu(&mx, &my);
+    if (HasFatalFailure()) return;
     {
         sdltest::Shot s;
         ASSERT_TRUE(sdltest::screenshot(&s));
@@ -212,7 +196,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     EXPECT_TRUE(gone("High Score"));
 
     // "Keybord Custom", then "Up", then W.
-    choose(frame, 2);
+    choose_from_menu(MENU_KEY_CUSTOM);
     const unsigned long help_id = window("Key-bord Custom");
     ASSERT_NE(help_id, 0u) << "no Key-bord Custom box" << ended();
     const Geometry help = geometry(help_id);
@@ -285,7 +269,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     EXPECT_TRUE(gone("Key-bord Custom"));
 
     // "Exit".
-    choose(frame, 6);
+    choose_from_menu(MENU_EXIT);
     EXPECT_EQ(program_.wait_exit(5000), 0);
     const std::string ini = settings();
     EXPECT_NE(ini.find("UP=87\r\n"), std::string::npos) << ini;

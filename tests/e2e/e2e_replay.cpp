@@ -12,7 +12,6 @@
 
 #include "app/recording.h"
 #include "game/game.h"
-#include "platform/dialog_internal.h"
 #include "tests/e2e/e2e_checks.h"
 #include "tests/sdl/xserver.h"
 
@@ -22,7 +21,6 @@ using namespace std::chrono_literals;
 using sdltest::Geometry;
 using sdltest::Shot;
 
-constexpr int SKIN_X = 30, SKIN_Y = 300;  // a point of the skin, frame client pixels
 constexpr int ROW_9_Y = 65 + 9 * 18 + 9;  // the middle of field row 9, play-screen pixels
 
 class Replays : public sdltest::ProgramTest {
@@ -43,21 +41,11 @@ class Replays : public sdltest::ProgramTest {
             << "GAME START did not end by itself" << ended();
     }
 
-    // Opens the menu on the skin, chooses the item `downs` arrow presses down, waits for the
-    // box `caption` and closes it with `key`.
-    void box_closed_by(int downs, const char* caption, const std::string& key) {
-        const Geometry f = frame();
-        const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
-        ASSERT_TRUE(sdltest::xdotool({"mousemove", std::to_string(mx), std::to_string(my)}));
-        ASSERT_TRUE(sdltest::xdotool({"click", "3"}));
-        ASSERT_TRUE(wait_for_shot(3000,
-                                  [&](const Shot& s, const Geometry&) {
-                                      return s.at(mx + 10, my + 10) == platform::RGB_FACE;
-                                  }))
-            << "no menu" << ended();
-        std::vector<std::string> presses(size_t(downs), "Down");
-        presses.push_back("Return");
-        keys(presses);
+    // Chooses `item` from the menu on the skin, waits for the box `caption` and closes it
+    // with `key`.
+    void box_closed_by(MenuItem item, const char* caption, const std::string& key) {
+        choose_from_menu(item);
+        if (HasFatalFailure()) return;
         ASSERT_NE(sdltest::find_window(caption, 3000), 0u) << "no " << caption << ended();
         keys({key});
         ASSERT_TRUE(sdltest::window_gone(caption, 3000)) << caption << " did not close";
@@ -134,7 +122,7 @@ TEST_F(Replays, KeysThatCloseBoxesDoNothingInTheGame) {
     const Geometry f = frame();
     const std::vector<uint32_t> empty = e2e::play_screen(shot(), f.x, f.y);
 
-    box_closed_by(3, "High Score", "Return");
+    box_closed_by(MENU_HIGH_SCORE, "High Score", "Return");
     std::this_thread::sleep_for(700ms);  // a NEXT would have a row well on its way by now
     const std::vector<uint32_t> after = e2e::play_screen(shot(), f.x, f.y);
     int changed = 0;
@@ -142,7 +130,7 @@ TEST_F(Replays, KeysThatCloseBoxesDoNothingInTheGame) {
         changed += after[size_t(ROW_9_Y) * 179 + x] != empty[size_t(ROW_9_Y) * 179 + x];
     EXPECT_EQ(changed, 0) << "a row rose after Enter closed the High Score box";
 
-    box_closed_by(5, "Version", "space");
+    box_closed_by(MENU_VERSION, "Version", "space");
     std::this_thread::sleep_for(400ms);
     keys({"space"});  // one swap of the game's own
     std::this_thread::sleep_for(400ms);

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/dialog_internal.h"
+
 namespace sdltest {
 
 int64_t now_ms() {
@@ -590,6 +592,36 @@ void ProgramTest::write_file(const std::string& name, const std::string& bytes) 
 std::string ProgramTest::settings() const {
     if (std::filesystem::exists(folder_ / "vornik.ini")) return file("vornik.ini");
     return read_file((folder_ / "config" / "vornik" / "vornik.ini").string());
+}
+
+void ProgramTest::open_menu(int* x, int* y) {
+    const Geometry f = frame();
+    const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
+    ASSERT_TRUE(wait_for_shot(5000,
+                              [&](const Shot& s, const Geometry& g) {
+                                  return g.x >= 0 && mx < s.width && my < s.height &&
+                                         s.at(mx, my) != 0xFFFFFF;
+                              }))
+        << "the frame window shows no skin" << ended();
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
+    ASSERT_TRUE(wait_for_shot(3000,
+                              [&](const Shot& s, const Geometry&) {
+                                  return s.at(mx + 10, my + 10) == platform::RGB_FACE;
+                              }))
+        << "no menu after a right click on the skin" << ended();
+    if (x) *x = mx;
+    if (y) *y = my;
+}
+
+void ProgramTest::choose_from_menu(MenuItem item) {
+    open_menu();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> presses(size_t(item), "Down");
+    presses.push_back("Return");
+    for (const std::string& k : presses) {
+        ASSERT_TRUE(xdotool({"key", k}));
+        sleep_ms(60);  // one key after the other, as typed
+    }
 }
 
 std::string ProgramTest::ended() {

@@ -189,6 +189,23 @@ class ProgramTest : public ::testing::Test {
     // openbox on the test's X server, before start().
     void start_window_manager();
 
+    // The right-click menu on the skin, driven as a player does. Its items by the number of
+    // Down presses that reach each from the menu's opening.
+    enum MenuItem {
+        MENU_PAUSE = 1,
+        MENU_KEY_CUSTOM,
+        MENU_HIGH_SCORE,
+        MENU_WEB,
+        MENU_VERSION,
+        MENU_EXIT,
+    };
+    static constexpr int SKIN_X = 30, SKIN_Y = 300;  // a point of the skin, frame client pixels
+    // Right-clicks the skin once it shows and waits for the menu there; a fatal failure when
+    // none comes. The click's screen point goes to *x, *y.
+    void open_menu(int* x = nullptr, int* y = nullptr);
+    // open_menu, then the keys that choose `item`.
+    void choose_from_menu(MenuItem item);
+
     Geometry frame() const { return window_geometry(frame_id_); }  // read afresh
     Shot shot();
     // Until `test(shot, frame geometry)` holds on a fresh screenshot, at most `ms`.

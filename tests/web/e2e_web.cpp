@@ -8,15 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dialog_internal.h"
 #include "tests/sdl/xserver.h"
 
 namespace {
-
-using sdltest::Geometry;
-using sdltest::Shot;
-
-constexpr int SKIN_X = 30, SKIN_Y = 300;  // a point of the skin, frame client pixels
 
 class WebCommand : public sdltest::ProgramTest {
    protected:
@@ -46,22 +40,8 @@ class WebCommand : public sdltest::ProgramTest {
         ASSERT_TRUE(std::filesystem::exists(program_path_));
     }
 
-    // A right click on the skin, then Web: the fourth item.
-    void choose_web() {
-        const Geometry f = frame();
-        const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
-        ASSERT_TRUE(sdltest::xdotool({"mousemove", std::to_string(mx), std::to_string(my)}));
-        ASSERT_TRUE(sdltest::xdotool({"click", "3"}));
-        ASSERT_TRUE(wait_for_shot(3000,
-                                  [&](const Shot& s, const Geometry&) {
-                                      return s.at(mx + 10, my + 10) == platform::RGB_FACE;
-                                  }))
-            << "no menu" << ended();
-        for (const char* key : {"Down", "Down", "Down", "Down", "Return"}) {
-            ASSERT_TRUE(sdltest::xdotool({"key", key}));
-            sdltest::sleep_ms(60);
-        }
-    }
+    // A right click on the skin, then Web.
+    void choose_web() { choose_from_menu(MENU_WEB); }
 
     static int windows_named(const std::string& name) {
         const std::string ids =
