@@ -172,6 +172,12 @@ bool XServer::start(const std::string& screen, const std::vector<std::string>& e
 
 bool XServer::start_window_manager(const std::string& home) {
     if (pid_ <= 0 || !have_program("openbox")) return false;
+    // openbox names its check window on the root early in its start-up. A MapRequest that
+    // comes during the rest of it may be read off the connection and then left unhandled
+    // until openbox's next X event: the window never maps, and SDL waits for that forever.
+    // The command openbox runs once started marks the point from which it handles them all.
+    const std::string started = home + "/openbox-started";
+    std::remove(started.c_str());
     manager_ = fork();
     if (manager_ < 0) return false;
     if (manager_ == 0) {
@@ -185,13 +191,9 @@ bool XServer::start_window_manager(const std::string& home) {
             dup2(null_fd, 1);
             dup2(null_fd, 2);
         }
-        exec_or_die({"openbox", "--sm-disable"});
+        exec_or_die({"openbox", "--sm-disable", "--startup", "touch '" + started + "'"});
     }
-    // It manages the screen once the root names its check window.
-    return wait_until(10000, [] {
-        const Result r = run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-        return r.code == 0 && r.out.find("window id #") != std::string::npos;
-    });
+    return wait_until(10000, [&] { return access(started.c_str(), F_OK) == 0; });
 }
 
 void XServer::stop() {

@@ -64,7 +64,8 @@ class XServer {
     // `extra`: more of Xvfb's arguments ("-auth", FILE: only clients with its cookie may in).
     bool start(const std::string& screen = "640x480x24",
                const std::vector<std::string>& extra = {});
-    // Starts openbox on it, with `home` as its HOME; true once it manages the screen.
+    // Starts openbox on it, with `home` as its HOME; true once its start-up is over (from
+    // then on it manages each window that maps).
     bool start_window_manager(const std::string& home);
     void stop();
     int display() const { return display_; }
