@@ -21,6 +21,12 @@ constexpr int BMP_INFO = 14;          // the info header with its palette
 constexpr int BMP_MIN_BYTES = BMP_INFO + 40;
 constexpr int SHEET_IMAGES = 3 + 2 * 27;  // three single pictures and 27 pairs
 
+// What read_bmp made of each slot's image, by its place in sheet_offsets; filled by
+// sheet_whole when the sheet is loaded.
+BmpImage checked_images[SHEET_IMAGES];
+int checked_offsets[SHEET_IMAGES];
+int checked_count = 0;
+
 // Draws the part of an image that read_bmp took.
 void draw_bmp_part(win::HDC dc, win::DWORD raster_op, const BmpImage& bmp, int x, int y, int sx,
                    int sy, int width, int height) {
@@ -58,23 +64,37 @@ int sheet_offsets(int* out) {
 }
 
 // True when every slot of the `size` bytes of `sheet` holds a 4-bit image read_bmp takes.
+// Keeps each slot's checked image in checked_images then.
 bool sheet_whole(const uint8_t* sheet, size_t size) {
-    int offsets[SHEET_IMAGES];
-    const int count = sheet_offsets(offsets);
+    checked_count = 0;
+    const int count = sheet_offsets(checked_offsets);
     for (int i = 0; i < count; ++i) {
-        BmpImage bmp;
-        const size_t at = size_t(offsets[i]);
+        BmpImage& bmp = checked_images[i];
+        const size_t at = size_t(checked_offsets[i]);
         if (at >= size || !read_bmp(sheet + at, size - at, &bmp)) return false;
         if (bmp.info.header.biBitCount != 4) return false;
     }
+    checked_count = count;
     return true;
 }
 
 // Corners of field_clip, in play-screen pixels: the ten visible rows of the field.
 constexpr win::POINT FIELD_CLIP_CORNERS[4] = {{15, 65}, {155, 65}, {155, 245}, {15, 245}};
 
+// The slot at `offset`, with the image sheet_whole checked there.
 Sprite at(const uint8_t* sheet, int offset) {
+    for (int i = 0; i < checked_count; ++i)
+        if (checked_offsets[i] == offset) return Sprite{sheet + offset, &checked_images[i]};
     return Sprite{sheet + offset};
+}
+
+// The checked image of `sprite`: the one kept from the load, or read_bmp's of it now into
+// `scratch`. Null for an empty slot or an image that read_bmp refuses.
+const BmpImage* checked(Sprite sprite, BmpImage* scratch) {
+    if (sprite.checked) return sprite.checked;
+    if (!sprite.image || !read_bmp(sprite.image, read_u32(sprite.image + BMP_FILE_SIZE), scratch))
+        return nullptr;
+    return scratch;
 }
 
 SpritePair pair_at(const uint8_t* sheet, const int (&offsets)[2], int step = 0) {
@@ -174,19 +194,19 @@ bool read_bmp(const uint8_t* image, size_t room, BmpImage* out) {
 }
 
 void draw_sprite(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y) {
-    BmpImage bmp;
-    if (!sprite.image || !read_bmp(sprite.image, read_u32(sprite.image + BMP_FILE_SIZE), &bmp))
-        return;
-    const int height = bmp.height > 0 ? bmp.height : -bmp.height;  // never INT32_MIN
-    draw_bmp_part(dc, raster_op, bmp, x, y, 0, 0, bmp.width, height);
+    BmpImage scratch;
+    const BmpImage* bmp = checked(sprite, &scratch);
+    if (!bmp) return;
+    const int height = bmp->height > 0 ? bmp->height : -bmp->height;  // never INT32_MIN
+    draw_bmp_part(dc, raster_op, *bmp, x, y, 0, 0, bmp->width, height);
 }
 
 void draw_sprite_part(win::HDC dc, win::DWORD raster_op, Sprite sprite, int x, int y, int sx,
                       int sy, int width, int height) {
-    BmpImage bmp;
-    if (!sprite.image || !read_bmp(sprite.image, read_u32(sprite.image + BMP_FILE_SIZE), &bmp))
-        return;
-    draw_bmp_part(dc, raster_op, bmp, x, y, sx, sy, width, height);
+    BmpImage scratch;
+    const BmpImage* bmp = checked(sprite, &scratch);
+    if (!bmp) return;
+    draw_bmp_part(dc, raster_op, *bmp, x, y, sx, sy, width, height);
 }
 
 void draw_pair(win::HDC dc, const SpritePair& pair, int x, int y) {

@@ -17,10 +17,15 @@
 
 #include "platform/win.h"
 
+struct BmpImage;
+
 // One picture: the address of its BMP image's first byte inside the locked sheet. The image
 // is a whole BMP file: the file size in its header (bfSize) bytes are readable from there.
+// load_sprites keeps what read_bmp made of each slot's image, so a draw need not check the
+// header again; a sprite without it (null) is checked when drawn.
 struct Sprite {
-    const uint8_t* image;  // null while the slot is empty
+    const uint8_t* image;               // null while the slot is empty
+    const BmpImage* checked = nullptr;  // read_bmp's result for image, kept from the load
 };
 
 struct SpritePair {
@@ -78,7 +83,8 @@ constexpr int SHEET_RESOURCE_ID = 102;  // resource "BIN" 102
 constexpr int BACK_BUFFER_WIDTH = 179;
 constexpr int BACK_BUFFER_HEIGHT = 263;
 
-// Finds and locks the sheet in `instance`, points every slot into it, makes field_clip and
+// Finds and locks the sheet in `instance`, points every slot into it (with its checked
+// image), makes field_clip and
 // back_buffer (compatible with `window`'s device context). Returns true when all are ready.
 // A missing sheet, or a damaged one (a slot's image that read_bmp refuses within the sheet,
 // or one that is not 4-bit), shows "couldn't read resource!!" (owned by `window`) and leaves

@@ -411,6 +411,39 @@ TEST_F(PlayScreen, SlotsPointAtTheSheetOffsets) {
     EXPECT_NE(sprites.field_clip, nullptr);
 }
 
+// Each slot keeps the checked image of its own picture: what read_bmp makes of it afresh.
+TEST_F(PlayScreen, SlotsKeepTheirCheckedImage) {
+    std::vector<Sprite> slots = {sprites.field_grid, sprites.backdrop, sprites.cover_tile};
+    auto add = [&](const SpritePair& p) {
+        slots.push_back(p.white_backed);
+        slots.push_back(p.black_backed);
+    };
+    add(sprites.cursor_cell);
+    add(sprites.start_banner);
+    add(sprites.panel_frame);
+    for (int shape = 1; shape <= 4; ++shape) add(sprites.panel_shapes[shape]);
+    for (const SpritePair& p : sprites.clear_frames) add(p);
+    add(sprites.pause_banner);
+    add(sprites.continue_box);
+    add(sprites.gameover_banner);
+    add(sprites.menu_pointer);
+    for (const SpritePair& p : sprites.lamp_frames) add(p);
+    add(sprites.mouse_pointer);
+    for (const SpritePair& p : sprites.digits) add(p);
+    ASSERT_EQ(slots.size(), 57u);
+    for (const Sprite& s : slots) {
+        ASSERT_NE(s.checked, nullptr);
+        uint32_t size;
+        std::memcpy(&size, s.image + 2, sizeof size);
+        BmpImage fresh;
+        ASSERT_TRUE(read_bmp(s.image, size, &fresh));
+        EXPECT_EQ(s.checked->bits, fresh.bits);
+        EXPECT_EQ(s.checked->width, fresh.width);
+        EXPECT_EQ(s.checked->height, fresh.height);
+        EXPECT_EQ(std::memcmp(&s.checked->info, &fresh.info, 40 + 16 * 4), 0);
+    }
+}
+
 TEST_F(PlayScreen, BackdropAndGridLandPixelForPixel) {
     game.game_flags = FLAG_INACTIVE;  // nothing over the grid
     game.score = 0;
