@@ -6,31 +6,16 @@
 #include "platform/sound_player.h"
 #include "platform/win_mm.h"
 #include "support.h"
+#include "tests/support/wave.h"
 
 namespace layer_test {
 namespace {
 
 using namespace win;
 
-// A RIFF WAVE image of `frames` samples at 11025 Hz, mono, 16 bits, of a quiet square wave.
+// `frames` samples of a quiet square wave.
 std::vector<uint8_t> wave(uint32_t frames) {
-    std::vector<uint8_t> w(44 + 2 * size_t(frames));
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&w[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&w[at], &v, 2); };
-    std::memcpy(&w[0], "RIFF", 4);
-    put32(4, uint32_t(w.size() - 8));
-    std::memcpy(&w[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, 11025);
-    put32(28, 22050);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&w[36], "data", 4);
-    put32(40, 2 * frames);
-    for (uint32_t i = 0; i < frames; ++i) put16(44 + 2 * i, (i / 20) % 2 ? 900 : uint16_t(-900));
-    return w;
+    return test_support::square_wave(frames, 20, 900);
 }
 
 class AudioActivityTest : public LayerTest {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/sprites.h"
+#include "tests/support/wave.h"
 
 namespace test_sheet {
 namespace {
@@ -126,24 +127,9 @@ const uint8_t* sheet() {
     return bytes.data();
 }
 
-// A RIFF WAVE image of a square tone: PCM, mono, 11025 Hz, 16 bits, `samples` long.
+// A square tone of `samples` samples that changes sign every `period` samples.
 std::vector<uint8_t> tone(int samples, int period) {
-    std::vector<uint8_t> w(44 + 2 * size_t(samples));
-    std::memcpy(&w[0], "RIFF", 4);
-    put32(&w[4], uint32_t(w.size() - 8));
-    std::memcpy(&w[8], "WAVEfmt ", 8);
-    put32(&w[16], 16);
-    put16(&w[20], 1);      // PCM
-    put16(&w[22], 1);      // mono
-    put32(&w[24], 11025);  // samples per second
-    put32(&w[28], 22050);  // bytes per second
-    put16(&w[32], 2);      // block align
-    put16(&w[34], 16);     // bits per sample
-    std::memcpy(&w[36], "data", 4);
-    put32(&w[40], uint32_t(2 * samples));
-    for (int i = 0; i < samples; ++i)
-        put16(&w[44 + 2 * size_t(i)], uint16_t((i / period) % 2 ? 6000 : -6000));
-    return w;
+    return test_support::square_wave(size_t(samples), period, 6000);
 }
 
 const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, int* count,

@@ -11,6 +11,7 @@
 #include "platform/sound_player.h"
 #include "platform/win_mm.h"
 #include "platform/window_internal.h"
+#include "tests/support/wave.h"
 
 namespace {
 
@@ -142,29 +143,9 @@ TEST_F(ScaleAtFirstWindow, TheOptionWinsAndABadVariableIsSaidOnce) {
     EXPECT_EQ(err, "vornik: VORNIK_SCALE=9 is not a scale from 1 to 4; ignored\n");
 }
 
-// A whole WAV image of `frames` silent samples (11025 Hz, 16-bit mono).
+// A whole WAV image of `frames` silent samples.
 std::vector<uint8_t> wave(int frames) {
-    std::vector<uint8_t> w(44 + size_t(frames) * 2, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) w[at + i] = uint8_t(v >> (8 * i));
-    };
-    auto put16 = [&](size_t at, uint16_t v) {
-        w[at] = uint8_t(v);
-        w[at + 1] = uint8_t(v >> 8);
-    };
-    std::memcpy(&w[0], "RIFF", 4);
-    put32(4, uint32_t(w.size() - 8));
-    std::memcpy(&w[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, 11025);
-    put32(28, 22050);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&w[36], "data", 4);
-    put32(40, uint32_t(frames * 2));
-    return w;
+    return test_support::square_wave(size_t(frames), 1, 0);
 }
 
 TEST(Mute, NoAudioDeviceIsOpenedAndSoundsKeepTheirTime) {
