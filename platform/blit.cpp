@@ -209,8 +209,85 @@ inline void row32(uint32_t* d, const uint32_t* s, int n) {
     }
 }
 
+// The kept pictures' kernels over blocks of rows: `rows` rows of `n` pixels, destination and
+// source rows `ds` and `ss` pixels apart. A frame runs them a few hundred times over short rows,
+// so they are plain loops the compiler vectorises; on x86-64 it also builds an AVX2 version
+// (eight pixels per operation) that is chosen once at start where the processor has it.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VORNIK_NO_CPU_DISPATCH)
+#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_KERNEL
+#endif
+
+void copy_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict s, size_t ss, int n,
+                int rows) {
+    const size_t bytes = size_t(n) * sizeof(uint32_t);
+    if (ds == size_t(n) && ss == size_t(n)) {
+        std::memcpy(d, s, bytes * size_t(rows));  // both blocks are contiguous: one copy
+        return;
+    }
+    for (int y = 0; y < rows; ++y, d += ds, s += ss) std::memcpy(d, s, bytes);
+}
+
+// Eight pixels as one vector: one AVX2 register, or two SSE2 registers in the default build.
+// The vectors never cross a call whose ABI matters (all of this is internal to the file), so
+// GCC's note that passing them changes with AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
+inline Pixels8 load8(const uint32_t* p) {
+    Pixels8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store8(uint32_t* p, Pixels8 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One row of `n` pixels, eight at a time: `eight(i)` computes pixels i..i+7 from what they
+// hold now, `one(i)` does a single pixel. A row whose length is not a multiple of eight ends
+// with its last eight pixels, overlapping the ones before: they are computed first, before
+// anything in the row is written, so they come out as the loop makes them, and no load waits
+// for a store it half overlaps.
+template <class Eight, class One>
+inline void row_by_8(uint32_t* d, int n, Eight eight, One one) {
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) one(i);
+        return;
+    }
+    const bool ragged = n % 8 != 0;
+    const Pixels8 last = ragged ? eight(n - 8) : Pixels8{};
+    for (int i = 0; i + 8 <= n; i += 8) store8(d + i, eight(i));
+    if (ragged) store8(d + n - 8, last);
+}
+
+ROW_KERNEL void or_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict s, size_t ss,
+                         int n, int rows) {
+    for (int y = 0; y < rows; ++y, d += ds, s += ss) {
+        row_by_8(
+            d, n, [&](int i) { return load8(d + i) | load8(s + i); }, [&](int i) { d[i] |= s[i]; });
+    }
+}
+
+ROW_KERNEL void and_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict s,
+                          size_t ss, int n, int rows) {
+    for (int y = 0; y < rows; ++y, d += ds, s += ss) {
+        row_by_8(
+            d, n, [&](int i) { return load8(d + i) & load8(s + i); }, [&](int i) { d[i] &= s[i]; });
+    }
+}
+
+// D = (D | a) & b: a pair's SRCPAINT and SRCAND in one pass.
+ROW_KERNEL void pair_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict a,
+                           size_t as, const uint32_t* __restrict b, size_t bs, int n, int rows) {
+    for (int y = 0; y < rows; ++y, d += ds, a += as, b += bs) {
+        row_by_8(
+            d, n, [&](int i) { return (load8(d + i) | load8(a + i)) & load8(b + i); },
+            [&](int i) { d[i] = (d[i] | a[i]) & b[i]; });
+    }
+}
+
 // Pictures whose rows lie in the program's resources never change: each is converted to
-// 32-bit pixels the first time it is drawn and kept, with the size and colours it was
+// 32-bit pixels the first time it is drawn and kept, with the header and colours it was
 // converted with, so that later draws are plain 32-bit row operations. The store is fixed
 // (nothing is allocated while the program runs); a picture that does not fit is drawn from
 // its 4-bit or 8-bit rows as before.
@@ -218,11 +295,13 @@ constexpr int KEPT_PICTURES = 256;               // pictures kept
 constexpr int KEPT_SLOTS = 512;                  // hash slots (open addressing), a power of two
 constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
 struct KeptPicture {
-    const void* bits;         // the rows' address in the resource: the key
-    int width, height;        // the header's (height signed: its orientation)
-    int bpp, colours;         // bits per pixel; colour table entries
-    win::RGBQUAD table[256];  // the colour table it was converted with (`colours` entries)
-    uint32_t* pixels;         // width x |height|, rows from the top
+    const void* bits;              // the rows' address in the resource: the key
+    const win::BITMAPINFO* info;   // where the header was last checked (dib_layout)
+    win::BITMAPINFOHEADER header;  // the header it was converted with
+    int rows;                      // the header's height without its sign
+    int colours;                   // colour table entries
+    win::RGBQUAD table[256];       // the colour table it was converted with
+    uint32_t* pixels;              // width x rows, rows from the top
 };
 struct KeptStore {
     KeptPicture pictures[KEPT_PICTURES];
@@ -245,20 +324,50 @@ unsigned kept_slot_of(const void* bits) {
     return unsigned((uint64_t(uintptr_t(bits)) * 0x9E3779B97F4A7C15ull) >> 40) & (KEPT_SLOTS - 1);
 }
 
-// The kept picture of `bits` with this header and colour table, or null.
-const KeptPicture* find_kept(const void* bits, const win::BITMAPINFOHEADER& h, const DibLayout& dib,
-                             unsigned* free_slot) {
+// The kept picture's header and colour table equal `h` and `table` (of k.colours entries).
+bool same_picture(const KeptPicture& k, const win::BITMAPINFOHEADER& h, const win::RGBQUAD* table) {
+    if (std::memcmp(&k.header, &h, sizeof h) != 0) return false;
+    if (k.colours == 16) return std::memcmp(k.table, table, 16 * sizeof(win::RGBQUAD)) == 0;
+    return std::memcmp(k.table, table, size_t(k.colours) * sizeof(win::RGBQUAD)) == 0;
+}
+
+// Where the hash walk for `bits` starts; the store is emptied first when the resources it
+// was converted from are gone.
+unsigned first_kept_slot(const void* bits) {
     if (kept.generation != resource_generation()) {
         finish_blits();  // the held paint reads the store
         forget_kept_now();
     }
-    unsigned slot = kept_slot_of(bits);
+    return kept_slot_of(bits);
+}
+
+// The kept picture drawn before from these rows with this header at `info`, its header and
+// colour table unchanged: what dib_layout found for them then holds now, so the header is not
+// checked again. Null otherwise.
+KeptPicture* kept_for(const void* bits, const win::BITMAPINFO* info) {
+    for (unsigned slot = first_kept_slot(bits); kept.slots[slot] >= 0;
+         slot = (slot + 1) & (KEPT_SLOTS - 1)) {
+        KeptPicture& k = kept.pictures[kept.slots[slot]];
+        if (k.bits == bits && k.info == info &&
+            same_picture(k, info->bmiHeader,
+                         reinterpret_cast<const win::RGBQUAD*>(
+                             reinterpret_cast<const uint8_t*>(info) + k.header.biSize))) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+// The kept picture of `bits` with the header and colour table that dib_layout has just checked
+// at `info`, or null with the free slot where it belongs in `free_slot`.
+KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibLayout& dib,
+                       unsigned* free_slot) {
+    unsigned slot = first_kept_slot(bits);
     for (; kept.slots[slot] >= 0; slot = (slot + 1) & (KEPT_SLOTS - 1)) {
-        const KeptPicture& k = kept.pictures[kept.slots[slot]];
-        if (k.bits == bits && k.width == h.biWidth && k.height == h.biHeight &&
-            k.bpp == h.biBitCount && k.colours == dib.colours &&
-            std::memcmp(k.table, dib.colour_table, size_t(dib.colours) * sizeof(win::RGBQUAD)) ==
-                0) {
+        KeptPicture& k = kept.pictures[kept.slots[slot]];
+        if (k.bits == bits && k.colours == dib.colours &&
+            same_picture(k, info->bmiHeader, dib.colour_table)) {
+            k.info = info;
             return &k;
         }
     }
@@ -267,10 +376,11 @@ const KeptPicture* find_kept(const void* bits, const win::BITMAPINFOHEADER& h, c
 }
 
 // Converts and keeps a picture that find_kept did not have (`slot` is the free slot it
-// found); null when the store is full.
-const KeptPicture* keep_picture(const void* bits, const win::BITMAPINFOHEADER& h,
-                                const DibLayout& dib, const uint32_t* pal, const uint64_t* pairs,
-                                unsigned slot) {
+// found); null when the store is full. Out of line: it runs once per picture.
+[[gnu::noinline]] const KeptPicture* keep_picture(const void* bits, const win::BITMAPINFO* info,
+                                                  const DibLayout& dib, const uint32_t* pal,
+                                                  const uint64_t* pairs, unsigned slot) {
+    const win::BITMAPINFOHEADER& h = info->bmiHeader;
     const size_t size = size_t(h.biWidth) * size_t(dib.height);
     if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS ||
         size > KEPT_PIXELS - kept.used) {
@@ -278,9 +388,9 @@ const KeptPicture* keep_picture(const void* bits, const win::BITMAPINFOHEADER& h
     }
     KeptPicture& k = kept.pictures[kept.count];
     k.bits = bits;
-    k.width = h.biWidth;
-    k.height = h.biHeight;
-    k.bpp = h.biBitCount;
+    k.info = info;
+    k.header = h;
+    k.rows = dib.height;
     k.colours = dib.colours;
     std::memcpy(k.table, dib.colour_table, size_t(dib.colours) * sizeof(win::RGBQUAD));
     k.pixels = kept.store + kept.used;
@@ -364,54 +474,62 @@ bool same_place(const HeldPaint& p, const DrawTarget& t, const win::RECT& area) 
            p.area.top == area.top && p.area.right == area.right && p.area.bottom == area.bottom;
 }
 
-template <int R>
-void draw_kept(const DrawTarget& t, const win::RECT& area, const uint32_t* first, int width) {
-    for_each_run(t, area, [&](int y, int x0, int x1) {
-        row32<R>(t.pixels + size_t(y) * t.stride + x0,
-                 first + size_t(y - area.top) * size_t(width) + (x0 - area.left), x1 - x0);
-    });
-}
-
-// D = (D | a) & b over `n` pixels.
-inline void row32_pair(uint32_t* d, const uint32_t* a, const uint32_t* b, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) {
-        auto* q = reinterpret_cast<__m128i*>(d + i);
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(q, _mm_and_si128(_mm_or_si128(_mm_loadu_si128(q), va), vb));
+// Draws `area` (surface pixels) of a kept picture whose pixel for the area's top-left corner
+// is `first`, `width` pixels to a row: the whole block at once, or run by run through a clip
+// region.
+void draw_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
+               int width) {
+    auto block = [&](uint32_t* d, const uint32_t* s, int n, int rows) {
+        switch (r) {
+            case ROP_COPY:
+                copy_block(d, size_t(t.stride), s, size_t(width), n, rows);
+                break;
+            case ROP_PAINT:
+                or_block(d, size_t(t.stride), s, size_t(width), n, rows);
+                break;
+            case ROP_AND:
+                and_block(d, size_t(t.stride), s, size_t(width), n, rows);
+                break;
+        }
+    };
+    uint32_t* corner = t.pixels + size_t(area.top) * size_t(t.stride) + size_t(area.left);
+    if (!t.region) {
+        block(corner, first, area.right - area.left, area.bottom - area.top);
+        return;
     }
-#endif
-    for (; i < n; ++i) d[i] = (d[i] | a[i]) & b[i];
+    for_each_run(t, area, [&](int y, int x0, int x1) {
+        const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
+        block(corner + row * size_t(t.stride) + col, first + row * size_t(width) + col, x1 - x0, 1);
+    });
 }
 
 // Draws a kept picture with raster operation `r`, holding back a SRCPAINT as above.
 void blit_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
                int width) {
     if (r == ROP_AND && held_paint.held && same_place(held_paint, t, area)) {
-        const HeldPaint p = held_paint;
         held_paint.held = false;
-        for_each_run(t, area, [&](int y, int x0, int x1) {
-            const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
-            row32_pair(t.pixels + size_t(y) * t.stride + x0, p.first + row * size_t(p.width) + col,
-                       first + row * size_t(width) + col, x1 - x0);
-        });
+        const uint32_t* a = held_paint.first;
+        const size_t as = size_t(held_paint.width), bs = size_t(width), ds = size_t(t.stride);
+        uint32_t* corner = t.pixels + size_t(area.top) * ds + size_t(area.left);
+        if (!t.region) {
+            pair_block(corner, ds, a, as, first, bs, area.right - area.left,
+                       area.bottom - area.top);
+        } else {
+            for_each_run(t, area, [&](int y, int x0, int x1) {
+                const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
+                pair_block(corner + row * ds + col, ds, a + row * as + col, as,
+                           first + row * bs + col, bs, x1 - x0, 1);
+            });
+        }
         mark_drawn(t);
         return;
     }
     finish_blits();
-    switch (r) {
-        case ROP_PAINT:
-            held_paint = {true, t, area, first, width};
-            return;
-        case ROP_COPY:
-            draw_kept<ROP_COPY>(t, area, first, width);
-            break;
-        case ROP_AND:
-            draw_kept<ROP_AND>(t, area, first, width);
-            break;
+    if (r == ROP_PAINT) {
+        held_paint = {true, t, area, first, width};
+        return;
     }
+    draw_kept(r, t, area, first, width);
     mark_drawn(t);
 }
 
@@ -425,7 +543,7 @@ void forget_kept_pictures() {
 void finish_blits() {
     if (!held_paint.held) return;
     held_paint.held = false;
-    draw_kept<ROP_PAINT>(held_paint.t, held_paint.area, held_paint.first, held_paint.width);
+    draw_kept(ROP_PAINT, held_paint.t, held_paint.area, held_paint.first, held_paint.width);
     mark_drawn(held_paint.t);
 }
 
@@ -588,16 +706,17 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     platform::Rop r;
     if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
     if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
+    // A picture kept from an earlier draw with the same header skips the header's check.
+    const platform::KeptPicture* k = platform::kept_for(bits, info);
     platform::DibLayout dib;
-    if (!platform::dib_layout(info, bits, &dib)) return 0;
+    if (!k && !platform::dib_layout(info, bits, &dib)) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
     DrawTarget t;
     if (!platform::draw_target(dest, &t, false)) return 0;  // a held paint may pair with this
     const int w = h.biWidth;
-    const int ht = dib.height;
+    const int ht = k ? k->rows : dib.height;
     const bool bottom_up = h.biHeight > 0;
-    const size_t stride = dib.stride;
     // Top-down row of the source's top. Outside the int range the source rectangle holds no
     // row of the picture: nothing to draw.
     const int64_t top_row = bottom_up ? int64_t(ht) - sy - sh : int64_t(sy);
@@ -608,21 +727,23 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
         return dh;
     }
 
-    unsigned slot = 0;
-    const platform::KeptPicture* k =
-        dib.constant ? platform::find_kept(bits, h, dib, &slot) : nullptr;
     uint32_t pal[256];
     const uint64_t* pairs = nullptr;
     if (!k) {
-        // The palette as 32-bit pixels, once per call.
-        platform::palette_of(dib.colour_table, dib.colours, 1 << bpp, pal);
-        if (bpp == 4) pairs = platform::pairs_for(pal);
-        if (dib.constant) k = platform::keep_picture(bits, h, dib, pal, pairs, slot);
+        unsigned slot = 0;
+        if (dib.constant) k = platform::find_kept(bits, info, dib, &slot);
+        if (!k) {
+            // The palette as 32-bit pixels, once per call.
+            platform::palette_of(dib.colour_table, dib.colours, 1 << bpp, pal);
+            if (bpp == 4) pairs = platform::pairs_for(pal);
+            if (dib.constant) k = platform::keep_picture(bits, info, dib, pal, pairs, slot);
+        }
     }
     if (k) {
         platform::blit_kept(r, t, area, k->pixels + size_t(fy) * size_t(w) + size_t(fx), w);
         return dh;
     }
+    const size_t stride = dib.stride;
     platform::finish_blits();
 
     const auto* base = static_cast<const uint8_t*>(bits);
