@@ -168,5 +168,50 @@ TEST_F(LayerTest, ANewResourceTableForgetsWhatWasKept) {
     EXPECT_EQ(again.shown(), straight.shown());
 }
 
+// The program may keep a picture's header in its own memory, beside rows in its resources,
+// and change it between draws: a picture kept from those rows is drawn with the header as it
+// is at each draw, exactly as the same header over the caller's own copy of the rows, and a
+// header made invalid is refused as it would be there.
+struct HeaderChange {
+    const char* name;
+    std::function<void(BITMAPINFO*)> change;
+};
+void PrintTo(const HeaderChange& c, std::ostream* out) {
+    *out << c.name;
+}
+class KeptHeaderTest : public LayerTest, public ::testing::WithParamInterface<HeaderChange> {};
+
+TEST_P(KeptHeaderTest, AKeptPictureFollowsTheHeaderItIsDrawnWith) {
+    const Dib dib = make_dib(4, 29, 19, pair_palette(0xFFFFFF), index_at);
+    std::vector<uint8_t> rows = dib.bits;  // the resource: the rows alone
+    const ResourceEntry entry{"BIN", MAKEINTRESOURCEA(103), rows.data(), DWORD(rows.size())};
+    platform::set_module_resources(&entry, 1);
+    std::vector<uint8_t> header = dib.header;  // the caller's memory, at one address throughout
+    auto* info = reinterpret_cast<BITMAPINFO*>(header.data());
+    Canvas kept(40, 30), straight(40, 30);
+    auto draw = [&](const Canvas& canvas, const void* bits) {
+        return StretchDIBits(canvas.dc, 2, 3, 29, 19, 0, 0, 29, 19, bits, info, DIB_RGB_COLORS,
+                             SRCCOPY);
+    };
+    ASSERT_EQ(draw(kept, rows.data()), 19);  // converted and kept here
+    ASSERT_EQ(draw(straight, dib.bits.data()), 19);
+    GetParam().change(info);
+    EXPECT_EQ(draw(kept, rows.data()), draw(straight, dib.bits.data()));
+    EXPECT_EQ(kept.shown(), straight.shown());
+    platform::set_module_resources(nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptHeaderTest,
+    ::testing::Values(
+        HeaderChange{"none", [](BITMAPINFO*) {}},
+        HeaderChange{"one_colour", [](BITMAPINFO* i) { i->bmiColors[3].rgbGreen ^= 0x5A; }},
+        HeaderChange{"rows_top_down", [](BITMAPINFO* i) { i->bmiHeader.biHeight = -19; }},
+        HeaderChange{"fewer_colours", [](BITMAPINFO* i) { i->bmiHeader.biClrUsed = 6; }},
+        HeaderChange{"narrower", [](BITMAPINFO* i) { i->bmiHeader.biWidth = 20; }},
+        HeaderChange{"depth_refused", [](BITMAPINFO* i) { i->bmiHeader.biBitCount = 3; }},
+        HeaderChange{"compressed_refused", [](BITMAPINFO* i) { i->bmiHeader.biCompression = 2; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace layer_test
