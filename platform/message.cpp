@@ -202,6 +202,7 @@ void translate(const backend::Event& screen) {
     }
     switch (e.kind) {
         case backend::EVENT_KEY:
+            if (e.down && !e.repeat) audio_input();  // a sound may follow the press
             on_key(e);
             break;
         case backend::EVENT_MOUSE_MOVE: {
@@ -210,6 +211,7 @@ void translate(const backend::Event& screen) {
             break;
         }
         case backend::EVENT_MOUSE_BUTTON:
+            if (e.down) audio_input();
             on_button(e);
             break;
         case backend::EVENT_FOCUS:

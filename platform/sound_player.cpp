@@ -7,6 +7,7 @@
 // be heard.
 #include "platform/sound_player.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/backend.h"
@@ -29,8 +30,8 @@ struct Voice {
     bool active;             // started and neither stopped nor used up
 };
 
-// untried: not opened yet; running; closed: closed while the program was inactive and silent,
-// opened again on activation or for the next sound; none: no device (not tried again).
+// untried: not opened yet; running; closed: closed while nothing sounded (see close_due),
+// opened again for the next sound; none: no device (not tried again).
 enum class Stream { untried, running, closed, none };
 
 Voice voice;                      // the one voice; changed behind the audio lock
@@ -111,20 +112,38 @@ void render(int16_t* out, int frames) {
 bool muted = false;  // mute_audio(): the stream is never opened
 
 bool program_inactive = false;  // audio_activity(false) came last
+uint64_t quiet_since = 0;       // backend clock when the voice was last seen silent; 0: unknown
 
 void open_stream() {
     if (stream != Stream::untried && stream != Stream::closed) return;
     stream = !muted && backend::audio_start(render) ? Stream::running : Stream::none;
+    quiet_since = backend::ticks_ms();  // a fresh device stays at least its quiet time
 }
 
-// An open device keeps waking to write silence even with nothing to play: while the program
-// is inactive and its voice is silent, the device is closed.
-void close_when_quiet() {
-    if (!program_inactive || stream != Stream::running) return;
+// Milliseconds from `now` until the open device may be closed, if nothing new plays; -1: not
+// while the voice plays as it does (a loop), or no device is open. An open device keeps waking
+// to write silence even with nothing to play: it is closed once the voice has been silent for
+// platform::AUDIO_QUIET_MS, and at once while the program is inactive.
+int64_t close_due(uint64_t now) {
+    if (stream != Stream::running) return -1;
     backend::audio_lock();
-    const bool active = voice.active;
+    const Voice v = voice;
     backend::audio_unlock();
-    if (active) return;
+    if (v.active) {
+        if (v.looped) return -1;
+        // The sound ends by then (rounded up, plus a callback's worth): the quiet time counts
+        // from there, even when the next look comes later.
+        quiet_since =
+            now + (uint64_t(v.frames - v.position) * 1000 + SAMPLE_RATE - 1) / SAMPLE_RATE + 30;
+    } else if (quiet_since == 0) {
+        quiet_since = now;
+    }
+    const uint64_t due = quiet_since + (program_inactive ? 0 : platform::AUDIO_QUIET_MS);
+    return due <= now ? 0 : int64_t(due - now);
+}
+
+void close_when_quiet() {
+    if (close_due(backend::ticks_ms()) != 0) return;
     backend::audio_stop();
     stream = Stream::closed;
 }
@@ -149,6 +168,7 @@ void set_voice(const Voice& v) {
     if (stream == Stream::running) backend::audio_lock();
     voice = v;
     if (stream == Stream::running) backend::audio_unlock();
+    quiet_since = v.active ? 0 : backend::ticks_ms();
 }
 
 }  // namespace
@@ -165,6 +185,7 @@ void sound_player_reset() {
     stream = Stream::untried;
     muted = false;
     program_inactive = false;
+    quiet_since = 0;
 }
 
 void audio_activity(bool active) {
@@ -176,21 +197,19 @@ void audio_activity(bool active) {
     }
 }
 
+void audio_input() {
+    if (stream == Stream::closed && !program_inactive) open_stream();
+}
+
 void audio_idle() {
     close_when_quiet();
 }
 
 int audio_wait_ms(int timeout_ms) {
-    if (!program_inactive || stream != Stream::running) return timeout_ms;
-    backend::audio_lock();
-    const Voice v = voice;
-    backend::audio_unlock();
-    if (!v.active || v.looped) return timeout_ms;
-    // The sound playing at the deactivation ends by then (rounded up, plus a callback's
-    // worth): the wait ends then too, and the device is closed.
-    const int left =
-        int((uint64_t(v.frames - v.position) * 1000 + SAMPLE_RATE - 1) / SAMPLE_RATE) + 30;
-    return timeout_ms < 0 ? left : (left < timeout_ms ? left : timeout_ms);
+    const int64_t due = close_due(backend::ticks_ms());
+    if (due < 0) return timeout_ms;
+    const int left = int(std::min<int64_t>(due, INT32_MAX));
+    return timeout_ms < 0 ? left : std::min(left, timeout_ms);
 }
 
 void mute_audio() {
@@ -204,7 +223,6 @@ namespace win {
 // SND_ASYNC is how the program always plays; a call without it plays asynchronously too.
 // SND_NODEFAULT changes nothing: no default sound is ever played in place of a refused one.
 BOOL sndPlaySoundA(LPCSTR sound, UINT flags) {
-    open_stream();
     if (!sound) {
         set_voice(Voice{});
         return TRUE;
@@ -213,6 +231,7 @@ BOOL sndPlaySoundA(LPCSTR sound, UINT flags) {
     Wave wave;
     if (!parse_wave(reinterpret_cast<const uint8_t*>(sound), &wave)) return FALSE;
     if ((flags & SND_NOSTOP) && playing()) return FALSE;
+    open_stream();  // a device closed for quiet opens again for the sound
     set_voice(
         Voice{wave.samples, wave.frames, 0, backend::ticks_ms(), (flags & SND_LOOP) != 0, true});
     return TRUE;

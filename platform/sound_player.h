@@ -14,12 +14,17 @@ bool sound_playing();
 // Stops the voice and forgets the audio stream, so that the next use opens it again.
 void sound_player_reset();
 
-// The layer tells the player when the program gains or loses the activation (with its
-// WM_ACTIVATEAPP): inactive and silent, the audio device is closed; active again, it is opened
-// at once, before any sound is due. audio_idle looks again (the layer calls it at each turn
-// of its queue); audio_wait_ms bounds a wait of the queue (`timeout_ms`, negative: none) so
-// that it ends when a sound playing at the deactivation ends.
+// The audio device is open only while it may be needed: an open device keeps waking to write
+// silence. It is closed once the voice has been silent for AUDIO_QUIET_MS, and at once while
+// the program is inactive; it is opened again by the next sound, by a key or button pressed (a
+// sound may follow it), and on activation, so that it is ready before a sound is due.
+// audio_activity: the program gained (true) or lost the activation (with its WM_ACTIVATEAPP).
+// audio_input: a key or mouse button went down. audio_idle looks again (the layer calls it at
+// each turn of its queue); audio_wait_ms bounds a wait of the queue (`timeout_ms`, negative:
+// none) so that it ends when the device is due to close.
+constexpr int AUDIO_QUIET_MS = 5000;
 void audio_activity(bool active);
+void audio_input();
 void audio_idle();
 int audio_wait_ms(int timeout_ms);
 

@@ -1,6 +1,8 @@
-// The audio device while the program is inactive: an open device keeps waking to write
-// silence, so it is closed once the program is inactive and nothing sounds, and opened again
-// on activation, before any sound is due. A device that failed to open is not tried again.
+// The audio device while nothing sounds: an open device keeps waking to write silence, so it
+// is closed once the program is inactive and nothing sounds, or once nothing has sounded for
+// the quiet time (a paused game), and opened again on activation, on a key or button press
+// and for the next sound, before or when a sound is due. A device that failed to open is not
+// tried again.
 #include <cstring>
 
 #include "platform/sound_player.h"
@@ -99,6 +101,114 @@ TEST_F(AudioActivityTest, ALoopKeepsTheDeviceUntilItStops) {
     sndPlaySoundA(nullptr, 0);
     pump();
     EXPECT_FALSE(headless::audio_open());
+}
+
+// Silence while the program is active closes the device after the quiet time, counted from the
+// moment the voice fell silent: a sound that ended by itself, or a stop.
+struct QuietCase {
+    const char* name;
+    bool looped;  // a loop, stopped at 300 ms; else a 100 ms sound that ends by itself
+};
+const QuietCase QUIET_CASES[] = {{"SoundEnded", false}, {"LoopStopped", true}};
+
+class QuietTime : public AudioActivityTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietTime, ClosesTheDeviceOnceNothingSoundedForIt) {
+    const UINT loop = GetParam().looped ? SND_LOOP : 0;
+    ASSERT_TRUE(sndPlaySoundA(reinterpret_cast<const char*>(short_sound.data()),
+                              SND_ASYNC | SND_MEMORY | loop));
+    wait(300);
+    if (GetParam().looped) {
+        EXPECT_TRUE(headless::audio_open()) << "a loop sounds however long";
+        sndPlaySoundA(nullptr, 0);
+    }
+    const uint64_t silent_from = headless::now_ms() - (GetParam().looped ? 0 : 200);
+    wait(int(silent_from + platform::AUDIO_QUIET_MS - 50 - headless::now_ms()));
+    EXPECT_TRUE(headless::audio_open()) << "50 ms before the quiet time is over";
+    wait(150);
+    EXPECT_FALSE(headless::audio_open()) << "100 ms after";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuietTime, ::testing::ValuesIn(QUIET_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that only waits (a modal box: no steps) still has its device closed on time: the
+// wait ends then.
+TEST_F(AudioActivityTest, AWaitWithoutLimitEndsWhenTheQuietTimeIsOver) {
+    ASSERT_TRUE(
+        sndPlaySoundA(reinterpret_cast<const char*>(short_sound.data()), SND_ASYNC | SND_MEMORY));
+    const uint64_t start = headless::now_ms();
+    bool open_later = true;
+    headless::schedule_in(platform::AUDIO_QUIET_MS + 1000, [&] {
+        open_later = headless::audio_open();
+        PostMessageA(window, WM_USER, 0, 0);
+    });
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    EXPECT_GE(headless::now_ms() - start, uint64_t(platform::AUDIO_QUIET_MS + 1000));
+    EXPECT_FALSE(open_later);
+}
+
+// Closed for quiet, the device opens again on a press, ahead of the sound it may bring (the
+// key that ends a pause), and a stop alone opens nothing. The next sound is heard from its
+// first sample.
+struct PressCase {
+    const char* name;
+    void (*press)();
+};
+const PressCase PRESS_CASES[] = {
+    {"Key", [] { headless::key_down('S'); }},
+    {"Button", [] { headless::mouse_down(); }},
+};
+
+class PressOpens : public AudioActivityTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressOpens, TheDeviceBeforeAnySound) {
+    sndPlaySoundA(nullptr, 0);
+    EXPECT_FALSE(headless::audio_open()) << "a stop needs no device";
+    ASSERT_TRUE(
+        sndPlaySoundA(reinterpret_cast<const char*>(short_sound.data()), SND_ASYNC | SND_MEMORY));
+    wait(platform::AUDIO_QUIET_MS + 200);
+    ASSERT_FALSE(headless::audio_open());
+    sndPlaySoundA(nullptr, 0);
+    pump();
+    EXPECT_FALSE(headless::audio_open()) << "a stop needs no device";
+    headless::mouse_move(20, 20);
+    pump();
+    EXPECT_FALSE(headless::audio_open()) << "a move is no press";
+
+    GetParam().press();
+    pump();
+    EXPECT_TRUE(headless::audio_open());
+    headless::audio_clear();
+    ASSERT_TRUE(
+        sndPlaySoundA(reinterpret_cast<const char*>(short_sound.data()), SND_ASYNC | SND_MEMORY));
+    wait(150);
+    const std::vector<int16_t>& heard = headless::audio_recorded();
+    ASSERT_GE(heard.size(), 1103u);
+    for (size_t i = 0; i < 1103; ++i) {
+        ASSERT_EQ(uint16_t(heard[i]), short_sound[44 + 2 * i] | (short_sound[45 + 2 * i] << 8))
+            << "sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PressOpens, ::testing::ValuesIn(PRESS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Closed for quiet, a sound opens the device itself and is heard whole.
+TEST_F(AudioActivityTest, ASoundOpensTheDeviceClosedForQuiet) {
+    ASSERT_TRUE(
+        sndPlaySoundA(reinterpret_cast<const char*>(short_sound.data()), SND_ASYNC | SND_MEMORY));
+    wait(platform::AUDIO_QUIET_MS + 200);
+    ASSERT_FALSE(headless::audio_open());
+    headless::audio_clear();
+    ASSERT_TRUE(
+        sndPlaySoundA(reinterpret_cast<const char*>(short_sound.data()), SND_ASYNC | SND_MEMORY));
+    EXPECT_TRUE(headless::audio_open());
+    EXPECT_TRUE(platform::sound_playing());
+    wait(150);
+    const std::vector<int16_t>& heard = headless::audio_recorded();
+    ASSERT_GE(heard.size(), 1103u);
+    EXPECT_EQ(std::memcmp(heard.data(), short_sound.data() + 44, 2 * 1103), 0);
 }
 
 TEST_F(AudioActivityTest, ADeviceThatFailedIsNotTriedAgain) {
