@@ -1,6 +1,9 @@
 // Recording and replaying games over the recording format of app/recording.h.
 #include "app/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -27,6 +30,8 @@ int32_t last_score = 0;   // score after the last step
 
 // Recording.
 FILE* out_file = nullptr;
+bool out_created = false;  // record_open made the file: there was none at its path
+bool out_started = false;  // the file has been emptied for this recording
 uint8_t out_buffer[8192];
 size_t out_length = 0;
 uint32_t bytes_hash = FNV32_START;  // of the records since the last checkpoint
@@ -109,6 +114,14 @@ void say_write_failure(FILE* err, int error) {
 
 void flush_file() {
     if (write_failed || !out_file) return;
+    if (!out_started) {
+        // The file that was there is replaced only now, once the recording has something.
+        if (ftruncate(fileno(out_file), 0) != 0) {
+            say_write_failure(messages, errno);
+            return;
+        }
+        out_started = true;
+    }
     if (out_length > 0 && std::fwrite(out_buffer, 1, out_length, out_file) != out_length)
         say_write_failure(messages, errno);
     else if (std::fflush(out_file) != 0)
@@ -175,14 +188,22 @@ void check_points(FILE* err) {
 bool record_open(const char* path, FILE* err) {
     std::snprintf(file_name, sizeof file_name, "%s", path);
     messages = err;
-    out_file = std::fopen(path, "wb");
+    // Opened without cutting it: a start that never makes a step (no display, say) leaves a
+    // recording already there as it was.
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    out_created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    out_file = fd >= 0 ? fdopen(fd, "w") : nullptr;  // "w" on a descriptor does not cut
     if (!out_file) {
+        if (fd >= 0) close(fd);
         std::fprintf(err, "vornik: cannot create the recording %s: %s\n", path,
                      std::strerror(errno));
         return false;
     }
     mode = RECORDING;
     steps = 0;
+    out_started = false;
     out_length = 0;
     quiet = 0;
     write_failed = false;
@@ -282,8 +303,7 @@ void session_begin() {
                                  game.key_rotate, game.key_next, game.key_pause};
         for (int i = 0; i < 7; ++i) h.keys[i] = keys[i];
         uint8_t header[RECORDING_HEADER_MAX];
-        append(header, write_header(h, header), false);
-        flush_file();
+        append(header, write_header(h, header), false);  // written with the first steps
         before = read_outside();
     } else if (mode == REPLAYING) {
         RecordingHeader h;
@@ -372,7 +392,14 @@ void session_step_done() {
 
 int session_end(FILE* out, FILE* err) {
     int status = 0;
-    if (mode == RECORDING) {
+    if (mode == RECORDING && steps == 0 && !out_started) {
+        // Nothing was played: no recording is made, and none there before is lost.
+        std::fclose(out_file);
+        out_file = nullptr;
+        if (out_created) unlink(file_name);
+        std::fprintf(err, "vornik: no step was played; the recording %s was not written\n",
+                     file_name);
+    } else if (mode == RECORDING) {
         write_quiet_steps();
         uint8_t record[RECORD_MAX];
         append(record, write_end(steps, last_score, last_hash, bytes_hash, record), false);

@@ -23,8 +23,11 @@
 #include <cstdint>
 #include <cstdio>
 
-// Creates FILE for writing. False, after one line on `err`, when it cannot. The session's
-// later lines (a failed write, a replay that parts) go to `err` too.
+// Opens FILE for writing, creating it if need be. False, after one line on `err`, when it
+// cannot. A file already there is replaced once the recording is first written (after its
+// first steps); a session that ends before any step leaves it untouched (and removes a file
+// it created), with one line on `err`. The session's later lines (a failed write, a replay
+// that parts) go to `err` too.
 bool record_open(const char* path, FILE* err);
 // Reads and checks the whole recording FILE. False, after one line on `err`, when it is not a
 // recording this program can show.

@@ -250,6 +250,30 @@ TEST_F(ReplayFile, AnUnendedRecordingIsShownWithANote) {
     EXPECT_FALSE(replaying());
 }
 
+// A session that ends before its first step makes no recording and loses none: a file
+// already there stays byte for byte, one the session created is gone again; one line says so.
+TEST_F(ReplayFile, ASessionWithoutStepsLeavesTheFileAsItWas) {
+    const std::vector<uint8_t> earlier = small_recording().bytes;
+    const std::string there = put("earlier.vrec", earlier);
+    const std::string fresh = (folder / "fresh.vrec").string();
+    for (const std::string& path : {there, fresh}) {
+        FILE* err = std::tmpfile();
+        ASSERT_TRUE(record_open(path.c_str(), err));
+        FILE* out = std::tmpfile();
+        EXPECT_EQ(session_end(out, err), 0);
+        std::fclose(out);
+        std::rewind(err);
+        char text[512] = {};
+        std::fread(text, 1, sizeof text - 1, err);
+        std::fclose(err);
+        EXPECT_EQ(std::string(text),
+                  "vornik: no step was played; the recording " + path + " was not written\n");
+    }
+    std::ifstream in(there, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), earlier);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
 #ifdef VORNIK_PROGRAM
 // The real program: a bad file ends it with status 2 and one line, before any display is
 // needed, and nothing is written.
@@ -269,6 +293,22 @@ TEST_F(ReplayFile, TheProgramRefusesABadFileWithStatus2) {
     EXPECT_EQ(printed, "");
     EXPECT_FALSE(std::filesystem::exists(folder / "vornik.ini"));
     EXPECT_FALSE(std::filesystem::exists(folder / "config"));
+}
+
+// Without a display the program ends before its first step: the recording named on its
+// command line is not replaced by an empty one.
+TEST_F(ReplayFile, NoDisplayKeepsTheRecordingThere) {
+    const std::vector<uint8_t> earlier = small_recording().bytes;
+    put("game.vrec", earlier);
+    const std::string f = folder.string();
+    const std::string command =
+        "cd '" + f + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + f + "' XDG_CONFIG_HOME='" +
+        f + "/config' '" VORNIK_PROGRAM "' --record game.vrec >/dev/null 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(folder / "game.vrec", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), earlier);
 }
 
 TEST_F(ReplayFile, RecordAndReplayTogetherAreRefused) {

@@ -2,6 +2,7 @@
 // the player does during the replay and whatever vornik.ini holds by then; Esc ends it; a
 // replay that parts from its recording says where.
 #include <filesystem>
+#include <fstream>
 
 #include "app/recording.h"
 #include "tests/replay/replay_fixture.h"
@@ -60,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(Controls, RoundTrip,
                          ::testing::Values(ControlCase{"keyboard", false, 7},
                                            ControlCase{"mouse", true, 11}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A recording made over a longer file replaces it whole: nothing of the old file is left
+// after the new recording's end, or the replay would find it damaged.
+TEST_F(Replay, ARecordingReplacesALongerFileWhole) {
+    {
+        std::ofstream old(recording(), std::ios::binary);
+        old << std::string(64 * 1024, '\x5A');
+    }
+    record_game(recording(), PlayerPlan{false, 1, 13});
+    const std::string recorded = line;
+    EXPECT_LT(std::filesystem::file_size(recording()), 64u * 1024u);
+    again();
+    ASSERT_TRUE(run_session(false, recording())) << errors;
+    EXPECT_EQ(line, recorded);
+    EXPECT_EQ(errors, "");
+}
 
 // During the replay the player presses keys, clicks, right-clicks and leaves the window, and
 // vornik.ini now holds other keys, the other control mode and another high score: the replay
