@@ -201,6 +201,9 @@ bool record_open(const char* path, FILE* err) {
                      std::strerror(errno));
         return false;
     }
+    // The records are gathered in out_buffer already; the stream's own buffer would be
+    // allocated at its first write, during play.
+    std::setvbuf(out_file, nullptr, _IONBF, 0);
     mode = RECORDING;
     steps = 0;
     out_started = false;
