@@ -275,17 +275,22 @@ TEST_F(ReplayFile, ASessionWithoutStepsLeavesTheFileAsItWas) {
 }
 
 #ifdef VORNIK_PROGRAM
+// Runs the real program with `arguments` in the folder, with no display and a home there;
+// its output goes to out.txt and err.txt. Its exit status, or -1 when it did not exit.
+int run_without_display(const std::filesystem::path& folder, const std::string& arguments) {
+    const std::string f = folder.string();
+    const std::string command = "cd '" + f + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + f +
+                                "' XDG_CONFIG_HOME='" + f + "/config' '" VORNIK_PROGRAM "' " +
+                                arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The real program: a bad file ends it with status 2 and one line, before any display is
 // needed, and nothing is written.
 TEST_F(ReplayFile, TheProgramRefusesABadFileWithStatus2) {
     put("game.vrec", damaged_record());
-    const std::string f = folder.string();
-    const std::string command =
-        "cd '" + f + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + f + "' XDG_CONFIG_HOME='" +
-        f + "/config' '" VORNIK_PROGRAM "' --replay game.vrec >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(run_without_display(folder, "--replay game.vrec"), 2);
     std::ifstream err(folder / "err.txt"), out(folder / "out.txt");
     const std::string said((std::istreambuf_iterator<char>(err)), {});
     const std::string printed((std::istreambuf_iterator<char>(out)), {});
@@ -300,13 +305,7 @@ TEST_F(ReplayFile, TheProgramRefusesABadFileWithStatus2) {
 TEST_F(ReplayFile, NoDisplayKeepsTheRecordingThere) {
     const std::vector<uint8_t> earlier = small_recording().bytes;
     put("game.vrec", earlier);
-    const std::string f = folder.string();
-    const std::string command =
-        "cd '" + f + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + f + "' XDG_CONFIG_HOME='" +
-        f + "/config' '" VORNIK_PROGRAM "' --record game.vrec >/dev/null 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(run_without_display(folder, "--record game.vrec"), 1);
     std::ifstream in(folder / "game.vrec", std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), earlier);
 }
