@@ -5,8 +5,13 @@
 // gives DejaVu Sans), so the answer is only taken when it really has the characters the
 // program shows. Otherwise any Japanese-capable sans will do; with none installed, the texts
 // are drawn with whatever face there is (Latin only) and standard error says why once.
+//
+// Fontconfig and SDL_ttf are opened when the first text is measured or drawn, not when the
+// program starts: with what they bring (FreeType, HarfBuzz, GLib and more) they were a fifth of
+// the dynamic loader's work before the first frame, and a game is mostly played without a box.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
@@ -17,6 +22,71 @@
 
 namespace sdl_backend {
 namespace {
+
+// The libraries by their run-time names (the ABI the headers above describe).
+constexpr const char* FONTCONFIG_LIBRARY = "libfontconfig.so.1";
+constexpr const char* TTF_LIBRARY = "libSDL2_ttf-2.0.so.0";
+
+// clang-format off
+#define FONTCONFIG_CALLS(X)                                                                     \
+    X(FcInit) X(FcNameParse) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)        \
+    X(FcFontSort) X(FcFontRenderPrepare) X(FcFontSetDestroy) X(FcPatternDestroy)                \
+    X(FcPatternGetCharSet) X(FcPatternGetString) X(FcPatternGetInteger) X(FcCharSetHasChar)
+#define TTF_CALLS(X)                                                                            \
+    X(TTF_Init) X(TTF_WasInit) X(TTF_OpenFontIndex) X(TTF_CloseFont) X(TTF_SetFontHinting)      \
+    X(TTF_FontHeight) X(TTF_SizeUTF8) X(TTF_RenderUTF8_Blended)
+// clang-format on
+
+// The calls, found in the libraries once (`loaded`); all null when they could not be.
+struct TextCalls {
+#define DECLARE(name) decltype(&::name) name = nullptr;
+    FONTCONFIG_CALLS(DECLARE)
+    TTF_CALLS(DECLARE)
+#undef DECLARE
+};
+TextCalls lib;
+enum class Load { untried, loaded, failed };
+Load load = Load::untried;
+
+// Opens `name` and has `find` look up its calls (it names the first one missing); standard
+// error says what failed.
+template <typename Find>
+bool open_library(const char* name, Find find) {
+    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "vornik: cannot load %s (%s): dialog texts will not show\n", name,
+                     dlerror());
+        return false;
+    }
+    const char* missing = find(handle);
+    if (missing) {
+        std::fprintf(stderr, "vornik: %s has no %s: dialog texts will not show\n", name, missing);
+        dlclose(handle);
+        return false;
+    }
+    return true;  // kept for the whole run
+}
+
+bool libraries_loaded() {
+    if (load != Load::untried) return load == Load::loaded;
+    TextCalls found;
+#define FIND(name)                                                          \
+    found.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    if (!found.name) return #name;
+    const bool ok = open_library(FONTCONFIG_LIBRARY,
+                                 [&](void* handle) -> const char* {
+                                     FONTCONFIG_CALLS(FIND)
+                                     return nullptr;
+                                 }) &&
+                    open_library(TTF_LIBRARY, [&](void* handle) -> const char* {
+                        TTF_CALLS(FIND)
+                        return nullptr;
+                    });
+#undef FIND
+    if (ok) lib = found;
+    load = ok ? Load::loaded : Load::failed;
+    return ok;
+}
 
 // Characters that a face must have to show every text of the program: kana and kanji of the
 // messages, the arrows of the key names, and Latin.
@@ -53,77 +123,79 @@ TextState text;
 
 bool has_all(FcPattern* face) {
     FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(face, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
+    if (lib.FcPatternGetCharSet(face, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+        return false;
     for (FcChar32 c : NEEDED_CHARS) {
-        if (!FcCharSetHasChar(chars, c)) return false;
+        if (!lib.FcCharSetHasChar(chars, c)) return false;
     }
     return true;
 }
 
 bool take_file(FcPattern* face) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
+    if (lib.FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
     text.path = reinterpret_cast<const char*>(file);
     int index = 0;
-    text.index = FcPatternGetInteger(face, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
+    text.index = lib.FcPatternGetInteger(face, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
     return true;
 }
 
 FcPattern* prepared(const char* name) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcPattern* pattern = lib.FcNameParse(reinterpret_cast<const FcChar8*>(name));
     if (!pattern) return nullptr;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    lib.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib.FcDefaultSubstitute(pattern);
     return pattern;
 }
 
 void find_face() {
     text.looked = true;
-    if (!FcInit()) {
+    if (!libraries_loaded()) return;
+    if (!lib.FcInit()) {
         std::fprintf(stderr, "vornik: fontconfig could not start: dialog texts will not show\n");
         return;
     }
     FcResult result;
     if (FcPattern* wanted = prepared("IPAPGothic:lang=ja")) {
-        FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-        FcPatternDestroy(wanted);
+        FcPattern* match = lib.FcFontMatch(nullptr, wanted, &result);
+        lib.FcPatternDestroy(wanted);
         if (match) {
             bool good = has_all(match) && take_file(match);
-            FcPatternDestroy(match);
+            lib.FcPatternDestroy(match);
             if (good) return;
         }
     }
     // Any other sans with the Japanese characters, best match first.
     if (FcPattern* wanted = prepared("sans-serif:lang=ja")) {
-        FcFontSet* faces = FcFontSort(nullptr, wanted, FcFalse, nullptr, &result);
+        FcFontSet* faces = lib.FcFontSort(nullptr, wanted, FcFalse, nullptr, &result);
         FcPattern* first = nullptr;
         if (faces) {
             for (int i = 0; i < faces->nfont; ++i) {
-                FcPattern* face = FcFontRenderPrepare(nullptr, wanted, faces->fonts[i]);
+                FcPattern* face = lib.FcFontRenderPrepare(nullptr, wanted, faces->fonts[i]);
                 if (!face) continue;
                 if (has_all(face) && take_file(face)) {
-                    FcPatternDestroy(face);
-                    if (first) FcPatternDestroy(first);
-                    FcFontSetDestroy(faces);
-                    FcPatternDestroy(wanted);
+                    lib.FcPatternDestroy(face);
+                    if (first) lib.FcPatternDestroy(first);
+                    lib.FcFontSetDestroy(faces);
+                    lib.FcPatternDestroy(wanted);
                     return;
                 }
                 if (!first) {
                     first = face;
                 } else {
-                    FcPatternDestroy(face);
+                    lib.FcPatternDestroy(face);
                 }
             }
-            FcFontSetDestroy(faces);
+            lib.FcFontSetDestroy(faces);
         }
-        FcPatternDestroy(wanted);
+        lib.FcPatternDestroy(wanted);
         std::fprintf(stderr,
                      "vornik: no font with Japanese characters is installed (looked for "
                      "IPAPGothic, then any Japanese sans): Japanese texts will not show. "
                      "Install the package fonts-ipafont-gothic.\n");
         if (first) {
             take_file(first);
-            FcPatternDestroy(first);
+            lib.FcPatternDestroy(first);
         }
     }
 }
@@ -131,10 +203,10 @@ void find_face() {
 // Some faces (IPA's among them) round their height to less than their letters need: the line
 // box then grows to the sample's ink, which is centred in it.
 void fit_line_box(OpenFont* f) {
-    f->height = TTF_FontHeight(f->font);
+    f->height = lib.TTF_FontHeight(f->font);
     f->lift = 0;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended(f->font, INK_SAMPLE, white);
+    SDL_Surface* drawn = lib.TTF_RenderUTF8_Blended(f->font, INK_SAMPLE, white);
     if (!drawn) return;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(drawn);
@@ -168,22 +240,22 @@ OpenFont* open_font(int size) {
     for (OpenFont& f : text.fonts) {
         if (f.font && f.size == size) return &f;
     }
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (!lib.TTF_WasInit() && lib.TTF_Init() != 0) {
         std::fprintf(stderr, "vornik: SDL_ttf could not start: %s\n", TTF_GetError());
         text.path.clear();
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFontIndex(text.path.c_str(), size, text.index);
+    TTF_Font* font = lib.TTF_OpenFontIndex(text.path.c_str(), size, text.index);
     if (!font) {
         std::fprintf(stderr, "vornik: cannot open the font %s: %s\n", text.path.c_str(),
                      TTF_GetError());
         text.path.clear();
         return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+    lib.TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
     OpenFont& slot = text.fonts[text.next_slot];
     text.next_slot = (text.next_slot + 1) % FONT_SIZES;
-    if (slot.font) TTF_CloseFont(slot.font);
+    if (slot.font) lib.TTF_CloseFont(slot.font);
     slot.font = font;
     slot.size = size;
     fit_line_box(&slot);
@@ -210,7 +282,7 @@ int text_width(const char* utf8, int size) {
     TTF_Font* font = sdl_backend::font_of(size);
     if (!font || !utf8 || !*utf8) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, utf8, &w, &h) != 0) return 0;
+    if (sdl_backend::lib.TTF_SizeUTF8(font, utf8, &w, &h) != 0) return 0;
     return w;
 }
 
@@ -220,7 +292,7 @@ void text_draw(const TextTarget& target, int x, int y, const char* utf8, int siz
     y -= lift;
     if (!font || !utf8 || !*utf8 || !target.pixels) return;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, utf8, white);
+    SDL_Surface* drawn = sdl_backend::lib.TTF_RenderUTF8_Blended(font, utf8, white);
     if (!drawn) return;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(drawn);
