@@ -97,6 +97,19 @@ struct Area {
 // copy. The layer calls this after the program drew.
 void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height, int stride,
                     const Area& changed);
+// Lending: where it can, the backend lets the layer draw a window's surface straight into the
+// pixels it shows, so that a present copies nothing. window_lend returns those pixels
+// (0xXXRRGGBB, width x height, rows one after the other), which hold the frame last presented,
+// or null when the backend keeps a copy of its own (a zoom, another pixel format, an alpha
+// channel it adds, another size, nothing presented whole yet). The layer asks only when
+// everything it drew has been presented. While they are lent, the layer draws into them,
+// presents from them (`pixels` is the lent pointer: only `changed` is sent to the screen) and
+// asks again after each present: the same pointer keeps the lend; null asks for the pixels
+// back (the backend must make new ones), and they stay readable until window_unlend, once the
+// layer has copied them into memory of its own. Before window_resize the layer takes them
+// back too; window_destroy ends a lend.
+uint32_t* window_lend(NativeWindow* window, int width, int height);
+void window_unlend(NativeWindow* window);
 
 // ---- Pixel density ---------------------------------------------------------------------
 // What the desktop tells about its screen, for the layer's choice of scale (asked once,

@@ -110,7 +110,7 @@ bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
         }
         int ox, oy;
         offset_in_top_level(w, &ox, &oy);
-        t->pixels = top->surface.data();
+        t->pixels = top->pixels;
         t->stride = top_w;
         t->origin_x = ox;
         t->origin_y = oy;

@@ -1,7 +1,10 @@
 // The native side of the top-level windows: each gets its backend window when first shown,
-// and whatever the program drew since the last turn of the queue is presented.
+// and whatever the program drew since the last turn of the queue is presented. Where the
+// backend lends the pixels it shows, the surface moves into them after a present: the program
+// draws on the screen's own pixels and a present only tells the desktop what changed.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/window_internal.h"
 
@@ -46,6 +49,40 @@ void create_native(win::HWND t) {
     mark_surface_all(t);  // presented whole just below
 }
 
+// Gives the backend what was drawn since the last present.
+void present(win::HWND t) {
+    const win::RECT& d = t->dirty_rect;
+    const bool drawn = d.left < d.right && d.top < d.bottom;
+    if (t->surface_dirty || drawn) {
+        // Only what was drawn since the last present goes to the desktop.
+        backend::Area changed{0, 0, t->surface_w, t->surface_h};
+        if (!t->surface_dirty) changed = {d.left, d.top, d.right, d.bottom};
+        backend::window_present(t->native, t->pixels, t->surface_w, t->surface_h, t->surface_w,
+                                changed);
+        t->surface_dirty = false;
+        t->dirty_rect = {0, 0, 0, 0};
+    }
+}
+
+// After a present: the surface moves into the pixels the backend shows, when it lends them,
+// so that the next presents copy nothing. False when the backend wanted lent pixels back:
+// the layer has them in its own memory again, to be presented whole.
+bool lend(win::HWND t) {
+    uint32_t* lent = backend::window_lend(t->native, t->surface_w, t->surface_h);
+    if (t->surface_lent) {
+        if (lent == t->pixels) return true;
+        take_back_surface(t);
+        mark_surface_all(t);
+        return false;
+    }
+    if (lent) {  // they hold the frame just presented
+        t->pixels = lent;
+        t->surface_lent = true;
+        std::vector<uint32_t>().swap(t->surface);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool make_native(win::HWND t) {
@@ -63,16 +100,13 @@ void sync_natives() {
             backend::window_show(t->native, shown);
             t->native_shown = shown;
         }
-        const win::RECT& d = t->dirty_rect;
-        const bool drawn = d.left < d.right && d.top < d.bottom;
-        if (shown && (t->surface_dirty || drawn)) {
-            // Only what was drawn since the last present goes to the desktop.
-            backend::Area changed{0, 0, t->surface_w, t->surface_h};
-            if (!t->surface_dirty) changed = {d.left, d.top, d.right, d.bottom};
-            backend::window_present(t->native, t->surface.data(), t->surface_w, t->surface_h,
-                                    t->surface_w, changed);
-            t->surface_dirty = false;
-            t->dirty_rect = {0, 0, 0, 0};
+        if (shown) {
+            present(t);
+            if (!lend(t)) {
+                // The backend asked for its pixels back: shown whole from the layer's own.
+                present(t);
+                lend(t);
+            }
         }
     }
     if (focus_request) {

@@ -1,7 +1,8 @@
 // Window classes and windows: creation and destruction, geometry, styles, text, parents and
 // owners, enabling, focus and activation, capture and the cursor.
 //
-// Top-level windows own a 32-bit surface of their size; children draw into it. A top-level
+// Top-level windows own a 32-bit surface of their size (or draw into the backend's pixels when
+// it lends them, native.cpp); children draw into it. A top-level
 // window gets its native window at the first turn of the queue after it is first shown
 // (native.cpp), when its size and outline are final.
 #include <strings.h>
@@ -157,6 +158,11 @@ void free_tree(win::HWND w) {
     }
     if (w->native) backend::window_destroy(w->native);
     w->native = nullptr;
+    if (w->surface_lent) {  // gone with the native window
+        w->surface_lent = false;
+        w->pixels = nullptr;
+        w->surface_w = w->surface_h = 0;
+    }
     if (w->parent) {
         auto& sib = w->parent->children;
         sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
@@ -350,13 +356,28 @@ void resize_surface(win::HWND top) {
     std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFF000000u);
     int cw = std::min(w, top->surface_w), ch = std::min(h, top->surface_h);
     for (int y = 0; y < ch; ++y) {
-        std::memcpy(next.data() + size_t(y) * w, top->surface.data() + size_t(y) * top->surface_w,
+        std::memcpy(next.data() + size_t(y) * w, top->pixels + size_t(y) * top->surface_w,
                     size_t(cw) * sizeof(uint32_t));
     }
     top->surface.swap(next);
+    top->pixels = top->surface.data();
+    if (top->surface_lent) {
+        // The old pixels were the backend's: it makes new ones for the new size.
+        top->surface_lent = false;
+        backend::window_unlend(top->native);
+    }
     top->surface_w = w;
     top->surface_h = h;
     mark_surface_all(top);
+}
+
+void take_back_surface(win::HWND top) {
+    if (!top->surface_lent) return;
+    finish_blits();
+    top->surface.assign(top->pixels, top->pixels + size_t(top->surface_w) * size_t(top->surface_h));
+    top->pixels = top->surface.data();
+    top->surface_lent = false;
+    backend::window_unlend(top->native);
 }
 
 void mark_surface(win::HWND top, const win::RECT& area) {

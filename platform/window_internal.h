@@ -93,8 +93,12 @@ struct WindowRec {
     bool accept_files = false;
     uint64_t paints = 0;  // BeginPaint calls: tests and measurements count paints with it
     // Top-level windows only:
-    std::vector<uint32_t> surface;     // 0xFFRRGGBB, rows from the top
-    int surface_w = 0, surface_h = 0;  // its size, pixels: the size of `rect`
+    std::vector<uint32_t> surface;     // 0xFFRRGGBB, rows from the top; empty while lent
+    uint32_t* pixels = nullptr;        // where the surface's pixels are: surface.data(), or
+                                       // the backend's own when `surface_lent`
+    bool surface_lent = false;         // drawn straight into the backend's pixels
+    int surface_w = 0, surface_h = 0;  // its size, pixels: the size of `rect`; rows of
+                                       // `pixels` are surface_w apart
     bool surface_dirty = false;        // changed since the last present, where is not known:
                                        // the whole surface is presented next
     RECT dirty_rect{0, 0, 0, 0};       // bounds of what was drawn since the last present,
@@ -130,6 +134,8 @@ void activate(win::HWND top, win::WORD how);
 void deactivate_program();
 win::HWND enabled_popup_of(win::HWND owner);  // its last shown, enabled owned window
 void resize_surface(win::HWND top);           // after the size of a top-level window changed
+// The surface's pixels back into the layer's own memory, when the backend lent them.
+void take_back_surface(win::HWND top);
 // Notes that `area` (surface pixels; clipped to the surface) of `top`'s surface changed: it
 // is presented at the next turn of the message loop. mark_surface_all: the whole surface.
 void mark_surface(win::HWND top, const win::RECT& area);

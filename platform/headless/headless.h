@@ -92,6 +92,14 @@ Frame last_frame(win::HWND window);
 // program's pixels (at a display scale above 1: the top-left one of its block); 0 outside.
 uint32_t pixel(win::HWND window, int x, int y);
 
+// Lending (off by default, as a desktop whose pixels the layer cannot draw into): with it,
+// a window's frame at zoom 1 becomes the layer's surface once presented, and presents copy
+// nothing. take_frame_back asks the layer for it back, as when a desktop makes new pixels
+// for a window: the frame then moves to new memory that holds nothing until the next present.
+void lend_frames(bool lend);
+void take_frame_back(win::HWND top_level);
+bool frame_lent(win::HWND top_level);  // the layer draws into the frame now
+
 // The top-level windows that have a native window (shown at least once, not destroyed), in
 // creation order.
 std::vector<win::HWND> top_level_windows();
@@ -104,8 +112,8 @@ bool in_shape(win::HWND top_level, int x, int y);
 // ---- Between tests -------------------------------------------------------------------------
 // Destroys every window, unregisters every class, empties the message queue and the injected
 // events, forgets the scheduled actions and the stall handler, releases capture, resets the
-// cursor's display count and the pointer, grants focus again, unplugs every pad. The clock keeps
-// its time.
+// cursor's display count and the pointer, grants focus again, unplugs every pad, lends no
+// frames. The clock keeps its time.
 void reset();
 
 }  // namespace headless

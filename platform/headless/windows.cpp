@@ -24,7 +24,9 @@ struct NativeWindow {
     int presents = 0;
     win::RECT changed{0, 0, 0, 0};  // the part of `frame` the last present copied
     bool has_icon = false;
-    int zoom = 1;  // screen pixels per presented pixel, each way
+    int zoom = 1;            // screen pixels per presented pixel, each way
+    bool lent = false;       // `frame` is the layer's surface (headless::lend_frames)
+    bool withdrawn = false;  // take_frame_back: the layer is to take its pixels back
 };
 
 }  // namespace backend
@@ -50,6 +52,7 @@ struct Desktop {
     bool cursor_shown = true;
     backend::NativeWindow* capture = nullptr;
     backend::Density density{0, 0};
+    bool lend = false;  // lend_frames: the layer may draw into the frames themselves
 };
 Desktop desk;
 
@@ -294,6 +297,20 @@ void reset() {
     desk.capture = nullptr;
     pads_reset();
     desk.density = {0, 0};
+    desk.lend = false;
+}
+
+void lend_frames(bool lend) {
+    desk.lend = lend;
+}
+
+void take_frame_back(win::HWND top_level) {
+    if (backend::NativeWindow* n = native_of(top_level)) n->withdrawn = n->lent;
+}
+
+bool frame_lent(win::HWND top_level) {
+    backend::NativeWindow* n = native_of(top_level);
+    return n && n->lent;
 }
 
 void set_density(int xft_dpi, int screen_height) {
@@ -384,6 +401,14 @@ void window_focus(NativeWindow* n) {
 // every presented pixel is an n x n block of it.
 void window_present(NativeWindow* n, const uint32_t* pixels, int width, int height, int stride,
                     const Area& changed) {
+    if (n->lent && pixels == n->frame.data()) {  // drawn in place: nothing to copy
+        n->changed = {std::max(changed.left, 0), std::max(changed.top, 0),
+                      std::min(changed.right, width), std::min(changed.bottom, height)};
+        if (n->changed.left >= n->changed.right || n->changed.top >= n->changed.bottom)
+            n->changed = {0, 0, 0, 0};
+        ++n->presents;
+        return;
+    }
     const int z = n->zoom;
     win::RECT c{std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, width),
                 std::min(changed.bottom, height)};
@@ -401,6 +426,23 @@ void window_present(NativeWindow* n, const uint32_t* pixels, int width, int heig
         for (int x = n->changed.left; x < n->changed.right; ++x) to[x] = row[x / z];
     }
     ++n->presents;
+}
+
+uint32_t* window_lend(NativeWindow* n, int width, int height) {
+    if (n->lent) return n->withdrawn ? nullptr : n->frame.data();
+    if (!desk.lend || n->zoom != 1 || n->frame.empty() || n->frame_width != width ||
+        n->frame_height != height)
+        return nullptr;
+    n->lent = true;
+    return n->frame.data();
+}
+
+void window_unlend(NativeWindow* n) {
+    if (!n->lent) return;
+    n->lent = n->withdrawn = false;
+    // As a desktop would: the pixels lent are gone, the new ones hold nothing yet.
+    std::vector<uint32_t> fresh(n->frame.size(), 0xFF000000u);
+    n->frame.swap(fresh);
 }
 
 Density desktop_density() {

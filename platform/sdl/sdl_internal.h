@@ -25,6 +25,8 @@ struct NativeWindow {
     bool shown = false;                // mapped on the desktop
     bool presented = false;            // its surface holds a frame of the layer
     SDL_Surface* copied_to = nullptr;  // the window surface that holds that frame whole
+    uint32_t* lent = nullptr;          // that surface's pixels, lent to the layer to draw into
+    bool lend_over = false;            // SDL made the surface invalid: the layer gives it back
     bool no_activate = false;          // never given the keyboard focus (a popup menu)
     bool topmost = false;              // kept above every normal window
     uint64_t raised = 0;               // stacking order: higher is nearer the top

@@ -9,6 +9,12 @@
 // transparent, since a compositor may draw the window without its shape. Elsewhere it stays a
 // borderless rectangle.
 //
+// Presents: the layer's pixels are copied into SDL's window surface (multiplied at a zoom), or,
+// where that surface has the layer's own format (zoom 1, XRGB8888, no alpha added outside the
+// outline), the surface itself is lent to the layer, which draws into it: a present then only
+// sends the changed part to the X server. SDL frees the surface when it makes a new one (after a
+// size change), so the lend ends before this backend asks for the surface again.
+//
 // Moves: where the window manager refuses the program's own moves, the real position is
 // reported back at once, and a drag (the left button held on a window that holds the capture)
 // is handed to the window manager (_NET_WM_MOVERESIZE); its release is then reported here,
@@ -525,6 +531,8 @@ void window_resize(NativeWindow* window, int width, int height) {
     window->width = width;
     window->height = height;
     window->copied_to = nullptr;  // SDL makes a new window surface: the next present is whole
+    window->lent = nullptr;       // taken back by the layer before
+    window->lend_over = false;
     // The old outline no longer fits; the layer gives the new one after resizing.
     window->mask.clear();
     sdl_backend::clear_shape(window);
@@ -577,6 +585,21 @@ void window_focus(NativeWindow* window) {
 void window_present(NativeWindow* window, const uint32_t* pixels, int width, int height, int stride,
                     const Area& changed) {
     if (window == nullptr || pixels == nullptr) return;
+    if (window->lent != nullptr) {
+        // Drawn in place: only the changed part is sent to the X server. While the pixels are
+        // lent, SDL_GetWindowSurface is never called: with the surface invalid (after a size
+        // change) it would free them.
+        if (pixels != window->lent) return;
+        const int left = std::max(changed.left, 0), top = std::max(changed.top, 0);
+        const int right = std::min(changed.right, width), bottom = std::min(changed.bottom, height);
+        if (window->copied_to == nullptr) {
+            window->lend_over = true;
+        } else if (window->shown && left < right && top < bottom) {
+            const SDL_Rect part{left, top, right - left, bottom - top};
+            if (SDL_UpdateWindowSurfaceRects(window->sdl, &part, 1) != 0) window->lend_over = true;
+        }
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;
     const int z = window->zoom;  // each of the layer's pixels is z x z of the screen's
@@ -632,6 +655,28 @@ void window_present(NativeWindow* window, const uint32_t* pixels, int width, int
     window->presented = true;
     window->copied_to = surface;
     if (window->shown) SDL_UpdateWindowSurfaceRects(window->sdl, &screen, 1);
+}
+
+uint32_t* window_lend(NativeWindow* window, int width, int height) {
+    if (window == nullptr) return nullptr;
+    if (window->lent != nullptr) return window->lend_over ? nullptr : window->lent;
+    // The surface that holds the whole frame, as the layer's pixels are: 32 bits, the
+    // layer's order of bytes, no row padding, nothing of the backend's own added (a zoom, the
+    // alpha outside the outline).
+    SDL_Surface* s = window->copied_to;
+    if (s == nullptr || !window->presented || window->zoom != 1 || window->alpha) return nullptr;
+    const Uint32 format = s->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    if (s->w != width || s->h != height || s->pitch != width * 4 || SDL_MUSTLOCK(s)) return nullptr;
+    window->lent = static_cast<uint32_t*>(s->pixels);
+    return window->lent;
+}
+
+void window_unlend(NativeWindow* window) {
+    if (window == nullptr) return;
+    window->lent = nullptr;
+    window->lend_over = false;
+    window->copied_to = nullptr;  // the next present is whole, into a surface made anew if need be
 }
 
 Density desktop_density() {

@@ -1,9 +1,12 @@
 // Presenting: each turn hands the backend only the part of a top-level surface that was drawn
-// since the last present, and the kept frame stays whole.
+// since the last present, and the kept frame stays whole. Where the backend lends the pixels
+// it shows, the layer draws into them and what shows is the same.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/window_internal.h"
 #include "support.h"
@@ -206,6 +209,92 @@ TEST_F(PresentTest, AfterAResizeThePresentIsWhole) {
     EXPECT_EQ(f.height, 500);
     EXPECT_TRUE(same_rect(f.changed, {0, 0, 300, 500})) << text_of(f.changed);
     expect_frame_is_surface();
+}
+
+// One scripted sequence, drawn with the backend lending its pixels and without: after every
+// step the frames are the same, pixel for pixel, and the lend survives resizes, a backend that
+// wants its pixels back (as SDL when it makes a new window surface) and a second window.
+struct LendStep {
+    const char* name;
+    void (*run)(HWND top, HWND screen, HWND other);
+};
+
+void fill(HWND window, int x, int y, int w, int h, uint32_t rgb) {
+    Paint source(w, h, rgb);
+    HDC dc = GetDC(window);
+    BitBlt(dc, x, y, w, h, source.dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+const LendStep LEND_STEPS[] = {
+    {"first drawing", [](HWND, HWND screen, HWND) { fill(screen, 0, 0, 179, 263, 0x224466); }},
+    {"a small part", [](HWND, HWND screen, HWND) { fill(screen, 30, 40, 9, 7, 0xCC3311); }},
+    {"two places",
+     [](HWND top, HWND screen, HWND other) {
+         fill(other, 0, 0, 40, 30, 0x11AA55);
+         fill(screen, 170, 250, 20, 20, 0x7788FF);  // clipped to the child
+         fill(top, 340, 600, 16, 27, 0xFFEE00);
+     }},
+    {"smaller",
+     [](HWND top, HWND screen, HWND) {
+         MoveWindow(top, 0, 0, 300, 500, TRUE);
+         fill(screen, 10, 10, 50, 50, 0x335577);
+     }},
+    {"wanted back",
+     [](HWND top, HWND screen, HWND) {
+         headless::take_frame_back(top);
+         fill(screen, 60, 60, 5, 5, 0x010203);
+     }},
+    {"wanted back, nothing drawn", [](HWND top, HWND, HWND) { headless::take_frame_back(top); }},
+    {"larger",
+     [](HWND top, HWND screen, HWND) {
+         MoveWindow(top, 0, 0, 356, 627, TRUE);
+         fill(top, 300, 550, 56, 77, 0x445566);
+         fill(screen, 100, 100, 79, 163, 0x998877);
+     }},
+};
+
+struct LendRun {
+    std::vector<std::vector<uint32_t>> frames;  // the top window's after each step
+    std::vector<std::vector<uint32_t>> boxes;   // the second window's
+    std::vector<bool> lent;                     // the top window drew into the frame then
+};
+
+class LendTest : public LayerTest {
+   protected:
+    LendRun run(bool lend) {
+        LendRun r;
+        LayerTest::SetUp();  // from nothing, lending as asked
+        headless::lend_frames(lend);
+        HWND top = make_top(0, 0, 356, 627);
+        HWND screen = make_child(top, 75, 169, 179, 263);
+        HWND other = make_child(top, 20, 450, 40, 30);
+        HWND box = make_top(60, 200, 120, 80, true, top);  // a box over it
+        pump();
+        for (const LendStep& step : LEND_STEPS) {
+            step.run(top, screen, other);
+            fill(box, 0, 0, 120, 80, 0x101010 * uint32_t(r.frames.size() + 1));
+            pump();
+            for (auto [window, into] : {std::pair{top, &r.frames}, std::pair{box, &r.boxes}}) {
+                headless::Frame f = headless::last_frame(window);
+                into->emplace_back(f.pixels, f.pixels + size_t(f.width) * size_t(f.height));
+            }
+            r.lent.push_back(headless::frame_lent(top));
+        }
+        return r;
+    }
+};
+
+TEST_F(LendTest, DrawingIntoLentPixelsShowsTheSameFrames) {
+    const LendRun copied = run(false);
+    const LendRun lent = run(true);
+    for (size_t i = 0; i < std::size(LEND_STEPS); ++i) {
+        SCOPED_TRACE(LEND_STEPS[i].name);
+        EXPECT_FALSE(copied.lent[i]);
+        EXPECT_TRUE(lent.lent[i]) << "lent again after each present";
+        EXPECT_TRUE(lent.frames[i] == copied.frames[i]);
+        EXPECT_TRUE(lent.boxes[i] == copied.boxes[i]);
+    }
 }
 
 }  // namespace

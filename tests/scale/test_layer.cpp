@@ -15,9 +15,11 @@ using dialog_test::DialogTest;
 class Scaled : public DialogTest {
    protected:
     int scale = 1;
+    bool lend = false;  // the desktop lends its pixels to the layer
     void SetUp() override {
         platform::request_display_scale(scale);
         DialogTest::SetUp();
+        headless::lend_frames(lend);
     }
     void TearDown() override {
         DialogTest::TearDown();
@@ -36,6 +38,7 @@ class Scaled : public DialogTest {
         RECT rect{};                // the box, program pixels
         std::vector<RECT> texts;    // the controls with text, box client coordinates
         std::string left_text, centred_text;
+        bool lent = false, owner_lent = false;  // drawn into the desktop's pixels
     };
     Shot shoot() {
         Shot s;
@@ -56,6 +59,8 @@ class Scaled : public DialogTest {
                 s.texts.push_back({r.left - s.rect.left, r.top - s.rect.top, r.right - s.rect.left,
                                    r.bottom - s.rect.top});
             }
+            s.lent = headless::frame_lent(box);
+            s.owner_lent = headless::frame_lent(owner);
             s.left_text = headless::read_text(item(dialog_test::ID_LEFT_TEXT));
             s.centred_text = headless::read_text(item(dialog_test::ID_CENTRED_TEXT));
             headless::key_press(VK_RETURN);
@@ -64,6 +69,23 @@ class Scaled : public DialogTest {
         return s;
     }
 };
+
+// Drawn at the scale itself, a dialog can be drawn straight into the desktop's pixels; the
+// owner, whose pixels the desktop enlarges, is copied. Both show the same.
+TEST_F(Scaled, ADialogDrawnIntoTheDesktopsPixelsLooksTheSame) {
+    restart(2);
+    const Shot copied = shoot();
+    lend = true;
+    restart(2);
+    const Shot lent = shoot();
+    EXPECT_FALSE(copied.lent);
+    EXPECT_TRUE(lent.lent);
+    EXPECT_FALSE(lent.owner_lent) << "enlarged by the desktop: copied";
+    ASSERT_GT(copied.width, 0);
+    EXPECT_EQ(lent.width, copied.width);
+    EXPECT_TRUE(lent.pixels == copied.pixels);
+    lend = false;
+}
 
 TEST_F(Scaled, ADialogIsTwiceAsLargeWithItsTextDrawnAtTheLargerSize) {
     restart(2);

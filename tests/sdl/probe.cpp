@@ -10,12 +10,13 @@
 // directly), "play" (plays a 0.3 s square wave through sndPlaySoundA), "popup" (shows a
 // never-activated popup at (420, 60), 80 x 60, owned by the frame, and gives it the mouse
 // capture, as a popup menu does), "release" (ReleaseCapture), "recolour" (the child paints
-// itself green from now on, and does so at once), "quit" (closes the frame).
+// itself green from now on, and does so at once), "resize W H" (SetWindowPos to that size,
+// painted at once), "quit" (closes the frame).
 //
 // Lines written: READY l t r b | ACTIVATEAPP n | KEYDOWN vk flags async | KEYUP vk |
 // LBUTTONDOWN x y | LBUTTONUP x y | CHILD LBUTTONDOWN x y | DRAGEND l t | ASYNC vk value |
 // CURSOR x y | RECT l t r b | AUDIO b | PLAY b | POPUP SHOWN | POPUP LBUTTONDOWN x y |
-// RELEASED | RECOLOURED | DESTROY.
+// RELEASED | RECOLOURED | RESIZED | DESTROY.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -223,6 +224,10 @@ void run_command(const char* line) {
         InvalidateRect(child, nullptr, FALSE);
         UpdateWindow(child);
         std::printf("RECOLOURED\n");
+    } else if (int w = 0, h = 0; std::sscanf(line, "resize %d %d", &w, &h) == 2) {
+        SetWindowPos(frame, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+        UpdateWindow(frame);
+        std::printf("RESIZED\n");
     } else if (std::strcmp(line, "quit") == 0) {
         SendMessageA(frame, WM_CLOSE, 0, 0);
     }

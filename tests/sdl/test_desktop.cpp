@@ -185,6 +185,65 @@ TEST_F(DesktopTest, APartialPresentChangesOnlyThatPartOnScreen) {
     }
 }
 
+// A resize makes SDL replace the window surface the layer draws into: the window is shown
+// whole at its new size, and a later partial present still reaches the screen. The program's
+// own resize and the desktop's.
+struct ResizeCase {
+    const char* name;
+    bool by_desktop;  // xdotool resizes the X window; else the probe's SetWindowPos
+};
+class ResizeTest : public DesktopTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizeTest, TheWindowShowsWholeAtItsNewSizeAndLaterPresentsStillShow) {
+    constexpr uint32_t GREEN = 0x20C040;  // the probe's child after "recolour"
+    constexpr int W = 200, H = 160;
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    if (GetParam().by_desktop) {
+        ASSERT_EQ(run({"xdotool", "windowsize", std::to_string(probe_.xid()), std::to_string(W),
+                       std::to_string(H)})
+                      .code,
+                  0);
+    } else {
+        probe_.send("resize " + std::to_string(W) + " " + std::to_string(H));
+        ASSERT_FALSE(probe_.wait_for("RESIZED").empty());
+    }
+    for (int i = 0; i < 40; ++i) {
+        probe_.send("rect");
+        if (probe_.wait_for("RECT") == "RECT 100 80 300 240") break;
+        usleep(50000);
+    }
+    probe_.send("recolour");
+    ASSERT_FALSE(probe_.wait_for("RECOLOURED").empty());
+    Shot shot;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(screenshot(&shot));
+        if (shot.at(FRAME_X + 120, FRAME_Y + 100) == GREEN) break;
+        usleep(50000);
+    }
+    struct Point {
+        int x, y;         // frame client coordinates
+        uint32_t colour;  // expected on screen
+        const char* what;
+    };
+    const Point points[] = {
+        {70, 70, GREEN, "the child's top-left pixel"},
+        {169, 129, GREEN, "the child's bottom-right pixel"},
+        {40, 40, FACE, "inside the top-left cut"},
+        {190, 100, FACE, "the new right edge"},
+        {120, 150, FACE, "the new bottom edge"},
+        {210, 100, ROOT, "right of the new size"},
+        {120, 170, ROOT, "below the new size"},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(shot.at(FRAME_X + p.x, FRAME_Y + p.y), p.colour);
+    }
+}
+
+const ResizeCase RESIZE_CASES[] = {{"ByTheProgram", false}, {"ByTheDesktop", true}};
+INSTANTIATE_TEST_SUITE_P(Cases, ResizeTest, ::testing::ValuesIn(RESIZE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DesktopTest, DesktopsRequestToEndClosesTheWindow) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
     // SIGTERM is SDL's quit request: the program's windows get WM_CLOSE and it ends normally.
