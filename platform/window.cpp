@@ -353,19 +353,29 @@ void resize_surface(win::HWND top) {
     int w = std::max(width_of(top), 0) * n, h = std::max(height_of(top), 0) * n;
     if (w == top->surface_w && h == top->surface_h) return;
     finish_blits();
-    std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFF000000u);
-    int cw = std::min(w, top->surface_w), ch = std::min(h, top->surface_h);
-    for (int y = 0; y < ch; ++y) {
-        std::memcpy(next.data() + size_t(y) * w, top->pixels + size_t(y) * top->surface_w,
-                    size_t(cw) * sizeof(uint32_t));
+    take_back_surface(top);  // the old pixels were the backend's: it makes new ones
+    // The pixels kept move inside the one buffer, row by row, in the order that never
+    // overwrites a row still to move; what is new is opaque black. A fresh buffer would cost
+    // a page fault per 4 KB, most of a millisecond for a window the size of the skin.
+    constexpr uint32_t BLACK = 0xFF000000u;
+    const int old_w = top->surface_w;
+    const int cw = std::min(w, old_w), ch = std::min(h, top->surface_h);
+    std::vector<uint32_t>& pixels = top->surface;
+    const size_t size = size_t(w) * size_t(h);
+    if (pixels.size() < size) pixels.resize(size, BLACK);
+    uint32_t* p = pixels.data();
+    auto move_row = [&](int y) {
+        std::memmove(p + size_t(y) * w, p + size_t(y) * old_w, size_t(cw) * sizeof(uint32_t));
+        std::fill(p + size_t(y) * w + cw, p + size_t(y + 1) * w, BLACK);
+    };
+    if (w <= old_w) {
+        for (int y = 0; y < ch; ++y) move_row(y);
+    } else {
+        for (int y = ch - 1; y >= 0; --y) move_row(y);
     }
-    top->surface.swap(next);
-    top->pixels = top->surface.data();
-    if (top->surface_lent) {
-        // The old pixels were the backend's: it makes new ones for the new size.
-        top->surface_lent = false;
-        backend::window_unlend(top->native);
-    }
+    std::fill(p + size_t(ch) * w, p + size, BLACK);
+    pixels.resize(size);
+    top->pixels = pixels.data();
     top->surface_w = w;
     top->surface_h = h;
     mark_surface_all(top);

@@ -297,5 +297,42 @@ TEST_F(LendTest, DrawingIntoLentPixelsShowsTheSameFrames) {
     }
 }
 
+// Every pixel of a top-level surface that still fits after a resize keeps its value, whatever
+// way each side changes; the rest is opaque black. The sizes follow one another, so that a
+// move of a row over one still to move shows. The expected surface is made the plain way, in
+// a fresh buffer.
+TEST_F(PresentTest, AResizeKeepsThePixelsThatStillFitAndMakesTheRestBlack) {
+    constexpr int W = 356, H = 627;
+    Paint pattern(W, H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            pattern.bitmap->pixels[size_t(y) * W + x] = 0xFF000000u | uint32_t(y << 10 | x);
+    HDC dc = GetDC(top);
+    BitBlt(dc, 0, 0, W, H, pattern.dc, 0, 0, SRCCOPY);
+    ReleaseDC(top, dc);
+    platform::finish_blits();  // the blit may be held back
+    // The surface may be the backend's lent pixels until the first resize takes them back.
+    std::vector<uint32_t> expected(top->pixels, top->pixels + size_t(W) * H);
+    int ew = W, eh = H;
+    const struct {
+        int width, height;
+    } sizes[] = {{200, 300}, {400, 700}, {500, 100}, {100, 650}, {100, 660},
+                 {90, 660},  {356, 627}, {1, 1},     {0, 0},     {300, 200}};
+    for (const auto& s : sizes) {
+        std::vector<uint32_t> next(size_t(s.width) * size_t(s.height), 0xFF000000u);
+        for (int y = 0; y < std::min(eh, s.height); ++y)
+            for (int x = 0; x < std::min(ew, s.width); ++x)
+                next[size_t(y) * s.width + x] = expected[size_t(y) * ew + x];
+        expected.swap(next);
+        ew = s.width;
+        eh = s.height;
+        MoveWindow(top, 0, 0, s.width, s.height, FALSE);
+        ASSERT_EQ(top->surface_w, s.width);
+        ASSERT_EQ(top->surface_h, s.height);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), top->pixels))
+            << "after the resize to " << s.width << " x " << s.height;
+    }
+}
+
 }  // namespace
 }  // namespace layer_test
