@@ -86,19 +86,32 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
     r->top = ymin;
     r->rows = ymax - ymin;
     r->row_first.assign(size_t(r->rows) + 1, 0);
+    // The edges by their top row: each row looks only at the edges that span it, not at all
+    // of them (the skin's outline has 188).
+    std::vector<int> edges;  // index of each edge's first point, by the edge's top
+    for (int i = 0; i < count; ++i)
+        if (points[i].y != points[(i + 1) % count].y) edges.push_back(i);
+    auto top_of = [&](int i) { return std::min(points[i].y, points[(i + 1) % count].y); };
+    std::sort(edges.begin(), edges.end(), [&](int a, int b) { return top_of(a) < top_of(b); });
+    std::vector<int> spanning;
+    size_t next_edge = 0;
     std::vector<platform::Crossing> crossings;
     for (int row = 0; row < r->rows; ++row) {
         double yc = ymin + row + 0.5;
+        while (next_edge < edges.size() && top_of(edges[next_edge]) <= yc)
+            spanning.push_back(edges[next_edge++]);
         crossings.clear();
-        for (int i = 0; i < count; ++i) {
+        size_t kept = 0;
+        for (int i : spanning) {
             const POINT& p = points[i];
             const POINT& q = points[(i + 1) % count];
-            if (p.y == q.y) continue;
-            double lo = std::min(p.y, q.y), hi = std::max(p.y, q.y);
-            if (yc < lo || yc > hi) continue;
+            double hi = std::max(p.y, q.y);
+            if (yc > hi) continue;  // above this row: done with it
+            spanning[kept++] = i;
             double x = p.x + (yc - p.y) * double(q.x - p.x) / double(q.y - p.y);
             crossings.push_back({x, q.y > p.y ? 1 : -1});
         }
+        spanning.resize(kept);
         std::sort(
             crossings.begin(), crossings.end(),
             [](const platform::Crossing& a, const platform::Crossing& b) { return a.x < b.x; });
