@@ -1,6 +1,7 @@
 // Code page 932 to UTF-8, for the desktop's captions and for drawn text.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -11,8 +12,12 @@ namespace platform {
 std::string utf8_from_cp932(const char* text) {
     std::string out;
     if (!text || !*text) return out;
-    static iconv_t converter = iconv_open("UTF-8", "CP932");
     std::string in(text);
+    // CP932 is ASCII below 0x80: such a text (the frame's caption) needs no converter, which
+    // is loaded only when a text first needs it.
+    if (std::all_of(in.begin(), in.end(), [](char c) { return (unsigned char)c < 0x80; }))
+        return in;
+    static iconv_t converter = iconv_open("UTF-8", "CP932");
     if (converter == iconv_t(-1)) {
         // No converter: ASCII passes, everything else is unreadable anyway.
         for (char& c : in) {

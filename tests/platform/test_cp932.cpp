@@ -1,0 +1,29 @@
+// Code page 932 to UTF-8: ASCII passes as it is (without the converter), the program's
+// Japanese becomes its UTF-8, and a byte that is no character becomes '?'.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/window_internal.h"
+
+namespace {
+
+TEST(Cp932, ToUtf8) {
+    const struct {
+        const char* cp932;
+        const char* utf8;
+    } cases[] = {
+        {"", ""},
+        {"VORNIK", "VORNIK"},
+        {"High Score: 12345 ~\\", "High Score: 12345 ~\\"},
+        {"\x83\x4c\x81\x5b", "\xe3\x82\xad\xe3\x83\xbc"},  // katakana ki and the long vowel mark
+        {"A\x83\x4c" "B", "A\xe3\x82\xad" "B"},             // ASCII around a double-byte character
+        {"x\xa0y", "x?y"},                                 // 0xA0: no character in CP932
+        {"\x83", "?"},                                     // a lead byte without its trail byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::utf8_from_cp932(c.cp932), c.utf8) << "from \"" << c.cp932 << "\"";
+    EXPECT_EQ(platform::utf8_from_cp932(nullptr), "");
+}
+
+}  // namespace
