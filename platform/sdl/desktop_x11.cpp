@@ -9,9 +9,11 @@
 // is the one the layer hit-tests with.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sdl/sdl_internal.h"
 
@@ -54,6 +56,19 @@ DesktopX11 probe_x11_desktop() {
     if (XMatchVisualInfo(display, screen, 32, TrueColor, &info) && info.red_mask == 0xFF0000 &&
         info.green_mask == 0xFF00 && info.blue_mask == 0xFF) {
         found.argb_visual = info.visualid;
+    }
+    // The X resources of the screen, as the desktop's settings daemon or xrdb left them.
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+                const double dpi = std::strtod(value.addr, nullptr);
+                if (dpi > 0 && dpi < 10000) found.xft_dpi = int(dpi);
+            }
+            XrmDestroyDatabase(db);
+        }
     }
     XCloseDisplay(display);
     return found;

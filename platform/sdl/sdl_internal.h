@@ -123,8 +123,10 @@ bool shape_available(_XDisplay* display);
 struct DesktopX11 {
     bool compositing = false;       // a compositing manager runs on the default screen
     unsigned long argb_visual = 0;  // a 32-bit TrueColor visual with alpha, 0 for none
+    int xft_dpi = 0;                // the screen's Xft.dpi resource, 0 when unset
 };
-// Asks the X server of $DISPLAY over a short connection of its own, before SDL makes windows.
+// Asks the X server of $DISPLAY over a short connection of its own, before SDL makes windows
+// (SDL shows its own connection only through a window).
 DesktopX11 probe_x11_desktop();
 // Whether the window manager moves a window on request (_NET_WM_MOVERESIZE in _NET_SUPPORTED).
 bool wm_moves_on_request(_XDisplay* display);

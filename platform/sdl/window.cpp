@@ -21,7 +21,6 @@
 // since the window manager keeps the pointer until the move ends.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +45,7 @@ bool display_known = false;  // `display` was looked up
 bool has_shape = false;      // the X server offers SHAPE
 bool argb_windows = false;   // windows get the 32-bit visual with alpha (X11, compositing)
 bool moves_refused = false;  // the window manager has refused a move of ours
+DesktopX11 desktop;          // what the X desktop offers, asked once at the start (X11 only)
 uint64_t raise_serial = 0;   // last stacking number handed out
 
 std::vector<backend::NativeWindow*>& all() {
@@ -272,7 +272,7 @@ bool video_start() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        const DesktopX11 desktop = probe_x11_desktop();
+        desktop = probe_x11_desktop();
         if (desktop.compositing && desktop.argb_visual != 0) {
             char id[32];
             std::snprintf(id, sizeof id, "0x%lx", desktop.argb_visual);
@@ -684,26 +684,7 @@ Density desktop_density() {
     if (!video_start()) return d;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) d.screen_height = usable.h;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || strcmp(driver, "x11") != 0) return d;
-    // The X resources of the screen, as the desktop's settings daemon or xrdb left them. SDL
-    // shows its connection only through a window, which does not exist yet: a short one of
-    // our own.
-    Display* x = XOpenDisplay(nullptr);
-    if (x == nullptr) return d;
-    if (const char* resources = XResourceManagerString(x)) {
-        XrmInitialize();
-        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
-            char* type = nullptr;
-            XrmValue value{};
-            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-                const double dpi = strtod(value.addr, nullptr);
-                if (dpi > 0 && dpi < 10000) d.xft_dpi = int(dpi);
-            }
-            XrmDestroyDatabase(db);
-        }
-    }
-    XCloseDisplay(x);
+    d.xft_dpi = sdl_backend::desktop.xft_dpi;  // read with the rest of the desktop at the start
     return d;
 }
 
