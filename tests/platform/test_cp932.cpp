@@ -17,9 +17,9 @@ TEST(Cp932, ToUtf8) {
         {"VORNIK", "VORNIK"},
         {"High Score: 12345 ~\\", "High Score: 12345 ~\\"},
         {"\x83\x4c\x81\x5b", "\xe3\x82\xad\xe3\x83\xbc"},  // katakana ki and the long vowel mark
-        {"A\x83\x4c" "B", "A\xe3\x82\xad" "B"},             // ASCII around a double-byte character
-        {"x\xa0y", "x?y"},                                 // 0xA0: no character in CP932
-        {"\x83", "?"},                                     // a lead byte without its trail byte
+        {"A\x83LZ", "A\xe3\x82\xadZ"},  // ASCII around a double-byte character (\x83 'L')
+        {"x\xa0y", "x?y"},              // 0xA0: no character in CP932
+        {"\x83", "?"},                  // a lead byte without its trail byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::utf8_from_cp932(c.cp932), c.utf8) << "from \"" << c.cp932 << "\"";
