@@ -148,6 +148,8 @@ struct Event {
     bool down;             // key or button went down (false: up)
     bool repeat;           // key: an auto-repeat of a held key
     int key;               // key: Windows virtual-key code
+    bool held_known;       // mouse: `held` is filled in (not every desktop tells)
+    int held;              // mouse: the buttons down just before the event, bit 1 << BUTTON_
 };
 
 // Takes the next event into `out`. `timeout_ms` 0: only what is already waiting; negative:

@@ -1,10 +1,12 @@
 // The message queue, painting, and the translation of the backend's events into messages.
 //
 // One FIFO holds posted and input messages in the order they came, and the quit request at the
-// place where it was posted. WM_PAINT is made only when nothing else matches, for the first
-// shown window (parents before children) that has an update region. Each look at the queue
-// first brings the native windows up to date (sync_natives, native.cpp: creating, showing,
-// presenting what was drawn) and takes every event the backend has.
+// place where it was posted. A pointer message finds its window when it is taken, not when its
+// event came: a capture taken or let go while the program handled the input before it counts
+// for it, as if the program had kept up with the desktop. WM_PAINT is made only when nothing else
+// matches, for the first shown window (parents before children) that has an update region. Each
+// look at the queue first brings the native windows up to date (sync_natives, native.cpp: creating,
+// showing, presenting what was drawn) and takes every event the backend has.
 #include <algorithm>
 #include <cstring>
 
@@ -17,8 +19,15 @@ namespace {
 
 constexpr int QUEUE_CAPACITY = 4096;  // messages; the last place is kept for the quit request
 
+struct Queued {
+    win::MSG m;       // a pointer message: hwnd null and lParam 0, found when it is taken
+                      // (as_taken); `pt` is where the pointer was, screen coordinates
+    bool pointer;     // made from a pointer event
+    win::HWND under;  // pointer: our top-level window under the pointer then, or null
+};
+
 struct MessageState {
-    win::MSG queue[QUEUE_CAPACITY];
+    Queued queue[QUEUE_CAPACITY];
     int head = 0;  // index of the oldest message
     int count = 0;
     bool focus_changed = false;                     // an EVENT_FOCUS came in this batch
@@ -26,24 +35,29 @@ struct MessageState {
     win::WPARAM buttons = 0;                        // MK_ bits of the buttons held
     int pointer_x = 0, pointer_y = 0;               // where the last pointer event put it,
                                                     // program pixels: each message's `pt`
+    bool taken = false;                             // a message was taken from the queue
+    win::POINT taken_pt{0, 0};                      // the last one's `pt`
     KeyFilter filter = nullptr;
 };
 MessageState ms;
 
-win::MSG& at(int i) {
+Queued& entry(int i) {
     return ms.queue[(ms.head + i) % QUEUE_CAPACITY];
 }
+win::MSG& at(int i) {
+    return entry(i).m;
+}
 
-bool push(const win::MSG& m) {
+bool push(const win::MSG& m, bool pointer = false, win::HWND under = nullptr) {
     const bool quit = m.message == win::WM_QUIT;
     if (ms.count >= (quit ? QUEUE_CAPACITY : QUEUE_CAPACITY - 1)) return false;
-    at(ms.count) = m;
+    entry(ms.count) = {m, pointer, under};
     ++ms.count;
     return true;
 }
 
 void remove_at(int i) {
-    for (int j = i; j + 1 < ms.count; ++j) at(j) = at(j + 1);
+    for (int j = i; j + 1 < ms.count; ++j) entry(j) = entry(j + 1);
     --ms.count;
 }
 
@@ -89,20 +103,29 @@ bool anything_waiting() {
     return ms.count > 0 || find_paint(nullptr, 0, 0) != nullptr;
 }
 
-void post_mouse(win::HWND target, win::UINT message, int sx, int sy) {
-    if (!window_valid(target)) return;
-    win::POINT p{sx, sy};
-    win::ScreenToClient(target, &p);
-    win::MSG m = make(target, message, ms.buttons, win::MAKELPARAM(p.x, p.y));
-    // Moves are merged: only the newest position of a run of moves is kept.
+// The window a pointer message at (sx, sy) over our top-level window `under` is for now, or
+// null.
+win::HWND pointer_target(win::HWND under, int sx, int sy) {
+    if (win::HWND c = win::GetCapture()) return c;
+    if (!under || (under->style & win::WS_DISABLED)) return nullptr;  // behind a modal box
+    return hit_test(under, sx - under->rect.left, sy - under->rect.top);
+}
+
+// Queues a pointer message at screen point (sx, sy) over `under` (our top-level window
+// there, or null); its window is found when it is taken (pointer_target).
+void post_mouse(win::HWND under, win::UINT message, int sx, int sy) {
+    win::MSG m = make(nullptr, message, ms.buttons, 0);
+    m.pt = {sx, sy};
+    // Moves are merged: only the newest position of a run of moves for one window is kept.
     if (message == win::WM_MOUSEMOVE && ms.count > 0) {
-        win::MSG& last = at(ms.count - 1);
-        if (last.message == win::WM_MOUSEMOVE && last.hwnd == target) {
-            last = m;
+        Queued& last = entry(ms.count - 1);
+        if (last.pointer && last.m.message == win::WM_MOUSEMOVE && last.under == under &&
+            pointer_target(under, sx, sy) == pointer_target(under, last.m.pt.x, last.m.pt.y)) {
+            last.m = m;
             return;
         }
     }
-    push(m);
+    push(m, true, under);
 }
 
 win::UINT button_message(int button, bool down) {
@@ -127,25 +150,14 @@ win::WPARAM button_bit(int button) {
     }
 }
 
-// The window a pointer event at (sx, sy) over native `under` is for, or null.
-win::HWND pointer_target(backend::NativeWindow* under, int sx, int sy) {
-    if (win::HWND c = win::GetCapture()) return c;
-    win::HWND top = window_of_native(under);
-    if (!top || (top->style & win::WS_DISABLED)) return nullptr;  // behind a modal box
-    return hit_test(top, sx - top->rect.left, sy - top->rect.top);
-}
-
 void on_button(const backend::Event& e) {
     if (e.down) {
         ms.buttons |= button_bit(e.button);
     } else {
         ms.buttons &= ~button_bit(e.button);
     }
-    win::HWND target = nullptr;
-    if (win::HWND c = win::GetCapture()) {
-        target = c;
-    } else {
-        win::HWND top = window_of_native(e.window);
+    win::HWND top = window_of_native(e.window);
+    if (!win::GetCapture()) {
         if (!top) return;
         if (top->style & win::WS_DISABLED) {
             // A window behind a modal box: the press brings the box forward instead.
@@ -157,13 +169,28 @@ void on_button(const backend::Event& e) {
             }
             return;
         }
-        target = hit_test(top, e.x - top->rect.left, e.y - top->rect.top);
-        if (!target) return;  // outside the outline: not ours
+        if (!hit_test(top, e.x - top->rect.left, e.y - top->rect.top)) return;  // not ours
         if (e.down && top != win::GetActiveWindow() && !(top->ex_style & win::WS_EX_NOACTIVATE)) {
             activate(top, win::WA_CLICKACTIVE);
         }
     }
-    post_mouse(target, button_message(e.button, e.down), e.x, e.y);
+    post_mouse(top, button_message(e.button, e.down), e.x, e.y);
+}
+
+// A release that never came to us (the button went up over another program's window while
+// nothing of ours held the pointer) is made up when a later pointer event says the button is
+// up: else the program would go on as if it were held.
+void release_lost_buttons(const backend::Event& e) {
+    if (!e.held_known) return;
+    for (int button : {backend::BUTTON_LEFT, backend::BUTTON_RIGHT, backend::BUTTON_MIDDLE}) {
+        if (!(ms.buttons & button_bit(button)) || (e.held & (1 << button))) continue;
+        if (e.kind == backend::EVENT_MOUSE_BUTTON && e.button == button && !e.down) continue;
+        backend::Event up = e;
+        up.kind = backend::EVENT_MOUSE_BUTTON;
+        up.button = button;
+        up.down = false;
+        on_button(up);
+    }
 }
 
 void on_key(const backend::Event& e) {
@@ -199,17 +226,16 @@ void translate(const backend::Event& screen) {
     if (e.kind == backend::EVENT_MOUSE_MOVE || e.kind == backend::EVENT_MOUSE_BUTTON) {
         ms.pointer_x = e.x;
         ms.pointer_y = e.y;
+        release_lost_buttons(e);
     }
     switch (e.kind) {
         case backend::EVENT_KEY:
             if (e.down && !e.repeat) audio_input();  // a sound may follow the press
             on_key(e);
             break;
-        case backend::EVENT_MOUSE_MOVE: {
-            win::HWND target = pointer_target(e.window, e.x, e.y);
-            if (target) post_mouse(target, win::WM_MOUSEMOVE, e.x, e.y);
+        case backend::EVENT_MOUSE_MOVE:
+            post_mouse(window_of_native(e.window), win::WM_MOUSEMOVE, e.x, e.y);
             break;
-        }
         case backend::EVENT_MOUSE_BUTTON:
             if (e.down) audio_input();
             on_button(e);
@@ -282,11 +308,41 @@ void wait_events(int timeout_ms) {
     }
 }
 
+// The message as it is taken now: a pointer message gets its window and client coordinates
+// (`*out` untouched and false when it is for nothing of ours).
+bool as_taken(const Queued& q, win::MSG* out) {
+    if (!q.pointer) {
+        *out = q.m;
+        return true;
+    }
+    win::HWND target = pointer_target(q.under, q.m.pt.x, q.m.pt.y);
+    if (!target) return false;
+    win::POINT p = q.m.pt;
+    win::ScreenToClient(target, &p);
+    *out = q.m;
+    out->hwnd = target;
+    out->lParam = win::MAKELPARAM(p.x, p.y);
+    return true;
+}
+
 bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT last, bool remove) {
-    for (int i = 0; i < ms.count; ++i) {
-        if (!matches(at(i), filter, first, last)) continue;
-        *out = at(i);
-        if (remove) remove_at(i);
+    for (int i = 0; i < ms.count;) {
+        const Queued& q = entry(i);
+        win::MSG m;
+        if (!as_taken(q, &m)) {
+            remove_at(i);  // the pointer was over nothing of ours, and nothing captures it
+            continue;
+        }
+        if (!matches(m, filter, first, last)) {
+            ++i;
+            continue;
+        }
+        *out = m;
+        if (remove) {
+            ms.taken = true;
+            ms.taken_pt = m.pt;
+            remove_at(i);
+        }
         return true;
     }
     if (win::HWND w = find_paint(filter, first, last)) {
@@ -304,7 +360,8 @@ bool post(win::HWND w, win::UINT message, win::WPARAM wparam, win::LPARAM lparam
 
 void purge_messages(win::HWND w) {
     for (int i = 0; i < ms.count;) {
-        if (at(i).hwnd == w) {
+        if (entry(i).under == w) entry(i).under = nullptr;  // a capture may still want it
+        if (!entry(i).pointer && at(i).hwnd == w) {
             remove_at(i);
         } else {
             ++i;
@@ -357,6 +414,18 @@ void reset_messages() {
     ms.focus_native = nullptr;
     ms.buttons = 0;
     ms.pointer_x = ms.pointer_y = 0;
+    ms.taken = false;
+}
+
+bool cursor_for_taken(win::POINT* p) {
+    if (!ms.taken) return false;
+    for (int i = 0; i < ms.count; ++i) {
+        if (entry(i).pointer) {
+            *p = ms.taken_pt;
+            return true;
+        }
+    }
+    return false;
 }
 
 void set_key_filter(KeyFilter filter) {

@@ -993,6 +993,7 @@ HWND GetCapture() {
 
 BOOL GetCursorPos(POINT* p) {
     if (!p) return FALSE;
+    if (platform::cursor_for_taken(p)) return TRUE;
     int x = 0, y = 0;
     backend::cursor_position(&x, &y);
     p->x = platform::to_program(x);

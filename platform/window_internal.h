@@ -149,6 +149,10 @@ void unregister_all_classes();
 // ---- Messages (message.cpp) ----------------------------------------------------------------
 bool post(win::HWND window, win::UINT message, win::WPARAM wparam, win::LPARAM lparam);
 void purge_messages(win::HWND window);  // drops what is queued for a window being destroyed
+// Where the pointer was when the message taken last was made, while pointer input made after
+// it still waits in the queue: what GetCursorPos answers then, so that a program that fell
+// behind sees the pointer as it was for the input in hand. False when no such input waits.
+bool cursor_for_taken(win::POINT* point);
 void invalidate(win::HWND window, const win::RECT* rect, bool erase);  // rect: client coords
 void validate(win::HWND window);
 void reset_messages();

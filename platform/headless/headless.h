@@ -46,10 +46,14 @@ void key_press(int virtual_key);  // down, then up
 // ---- Pointer (screen pixels) ---------------------------------------------------------------
 // The window under the pointer is found as on a desktop: the shown native windows from the
 // top (topmost ones first, then the most recently raised), each only where its outline is.
+// Each pointer event tells the buttons held before it, as a desktop's do.
 void mouse_move(int x, int y);
 void mouse_down(int button = backend::BUTTON_LEFT);
 void mouse_up(int button = backend::BUTTON_LEFT);
 void click(int x, int y, int button = backend::BUTTON_LEFT);  // move, down, up
+// The button comes up where the program is not told (over another program's window while
+// nothing of ours holds the pointer): only the next pointer events say it is up.
+void mouse_up_unseen(int button = backend::BUTTON_LEFT);
 int mouse_x();
 int mouse_y();
 bool cursor_visible();  // the desktop's pointer, as the program last set it

@@ -49,6 +49,7 @@ struct Desktop {
     std::function<void()> stall;
     bool grant = true;
     int mouse_x = 0, mouse_y = 0;
+    int held = 0;  // buttons down, bit 1 << BUTTON_
     bool cursor_shown = true;
     backend::NativeWindow* capture = nullptr;
     backend::Density density{0, 0};
@@ -98,14 +99,26 @@ void key(int vk, bool down, bool repeat) {
     desk.events.push_back(e);
 }
 
-void button(int b, bool down) {
-    backend::Event e = event_of(backend::EVENT_MOUSE_BUTTON);
+backend::Event pointer_event(backend::EventKind kind) {
+    backend::Event e = event_of(kind);
     e.window = under(desk.mouse_x, desk.mouse_y);
     e.x = desk.mouse_x;
     e.y = desk.mouse_y;
+    e.held_known = true;
+    e.held = desk.held;
+    return e;
+}
+
+void button(int b, bool down) {
+    backend::Event e = pointer_event(backend::EVENT_MOUSE_BUTTON);
     e.button = b;
     e.down = down;
     desk.events.push_back(e);
+    if (down) {
+        desk.held |= 1 << b;
+    } else {
+        desk.held &= ~(1 << b);
+    }
 }
 
 void give_focus(backend::NativeWindow* n) {
@@ -184,11 +197,7 @@ void key_press(int vk) {
 void mouse_move(int x, int y) {
     desk.mouse_x = x;
     desk.mouse_y = y;
-    backend::Event e = event_of(backend::EVENT_MOUSE_MOVE);
-    e.window = under(x, y);
-    e.x = x;
-    e.y = y;
-    desk.events.push_back(e);
+    desk.events.push_back(pointer_event(backend::EVENT_MOUSE_MOVE));
 }
 
 void mouse_down(int b) {
@@ -196,6 +205,10 @@ void mouse_down(int b) {
 }
 void mouse_up(int b) {
     button(b, false);
+}
+
+void mouse_up_unseen(int b) {
+    desk.held &= ~(1 << b);
 }
 
 void click(int x, int y, int b) {
@@ -293,6 +306,7 @@ void reset() {
     desk.stall = nullptr;
     desk.grant = true;
     desk.mouse_x = desk.mouse_y = 0;
+    desk.held = 0;
     desk.cursor_shown = true;
     desk.capture = nullptr;
     pads_reset();

@@ -165,6 +165,13 @@ int SDLCALL xinput_motion_as_core(void*, SDL_Event* e) {
     m.y = int(d.event_y);
     m.x_root = int(d.root_x);
     m.y_root = int(d.root_y);
+    // The buttons held, as a core event's state gives them (XInput numbers them from 1).
+    unsigned int state = unsigned(d.mods.effective) & 0xFF;
+    const unsigned int masks[] = {Button1Mask, Button2Mask, Button3Mask};
+    for (int b = 1; b <= 3; ++b) {
+        if (d.buttons.mask_len > (b >> 3) && XIMaskIsSet(d.buttons.mask, b)) state |= masks[b - 1];
+    }
+    m.state = state;
     m.same_screen = True;
     x.xmotion = m;
     return 0;
@@ -179,6 +186,16 @@ void pointer_event(backend::EventKind kind, int x, int y, backend::Event* out) {
     out->window = window_at(x, y);
     out->x = x;
     out->y = y;
+}
+
+// An X pointer event's state: the buttons held just before it. A release that went to
+// another client's window shows here as a button no longer held.
+void held_from_state(unsigned int state, backend::Event* out) {
+    out->held_known = true;
+    out->held = ((state & Button1Mask) ? 1 << backend::BUTTON_LEFT : 0) |
+                ((state & Button2Mask) ? 1 << backend::BUTTON_MIDDLE : 0) |
+                ((state & Button3Mask) ? 1 << backend::BUTTON_RIGHT : 0);
+    if (!(state & Button1Mask)) left_held = false;
 }
 
 // True when a later pointer move of ours already waits in SDL's queue with nothing but
@@ -227,8 +244,12 @@ bool x_event(const XEvent& x, backend::Event* out) {
     }
     switch (x.type) {
         case MotionNotify:
-            if (later_move_waits()) return false;
+            if (later_move_waits()) {
+                if (!(x.xmotion.state & Button1Mask)) left_held = false;
+                return false;
+            }
             pointer_event(backend::EVENT_MOUSE_MOVE, x.xmotion.x_root, x.xmotion.y_root, out);
+            held_from_state(x.xmotion.state, out);
             return true;
         case ButtonPress:
         case ButtonRelease: {
@@ -247,6 +268,7 @@ bool x_event(const XEvent& x, backend::Event* out) {
                     return false;  // wheel and extra buttons
             }
             pointer_event(backend::EVENT_MOUSE_BUTTON, x.xbutton.x_root, x.xbutton.y_root, out);
+            held_from_state(x.xbutton.state, out);
             out->button = button;
             out->down = x.type == ButtonPress;
             if (button == backend::BUTTON_LEFT) left_held = out->down;
@@ -257,6 +279,7 @@ bool x_event(const XEvent& x, backend::Event* out) {
             // Crossings made by grabs are no pointer movement.
             if (x.xcrossing.mode != NotifyNormal) return false;
             pointer_event(backend::EVENT_MOUSE_MOVE, x.xcrossing.x_root, x.xcrossing.y_root, out);
+            held_from_state(x.xcrossing.state, out);
             return true;
         default:
             return false;
@@ -276,6 +299,10 @@ bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
     if (e.type == SDL_MOUSEMOTION) {
         pointer_event(backend::EVENT_MOUSE_MOVE, x, y, out);
         out->window = w;
+        out->held_known = true;
+        out->held = ((e.motion.state & SDL_BUTTON_LMASK) ? 1 << backend::BUTTON_LEFT : 0) |
+                    ((e.motion.state & SDL_BUTTON_MMASK) ? 1 << backend::BUTTON_MIDDLE : 0) |
+                    ((e.motion.state & SDL_BUTTON_RMASK) ? 1 << backend::BUTTON_RIGHT : 0);
         return true;
     }
     int button = 0;
@@ -303,8 +330,9 @@ bool sdl_pointer_event(const SDL_Event& e, backend::Event* out) {
 
 bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
     backend::NativeWindow* w = window_by_id(we.windowID);
-    if (we.event == SDL_WINDOWEVENT_MOVED || we.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-        we.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    // The pointer may have moved where its events do not come to us: ask the server next
+    // time. (Not for the echoes of our own moves below: the pointer stays where it was.)
+    if (we.event == SDL_WINDOWEVENT_FOCUS_GAINED || we.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         pointer_unknown = true;
     }
     if (we.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -329,6 +357,7 @@ bool window_event(const SDL_WindowEvent& we, backend::Event* out) {
             // An echo of our own move may be older than our latest one: it changes nothing.
             if (echo_of_move(w, we.data1, we.data2)) return false;
             if (we.data1 == w->x && we.data2 == w->y) return false;  // told already
+            pointer_unknown = true;  // the desktop moved it: perhaps with the pointer
             w->x = we.data1;
             w->y = we.data2;
             out->kind = backend::EVENT_MOVED;

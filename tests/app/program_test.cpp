@@ -264,6 +264,74 @@ TEST_F(Frame, NoDragFromThePlayScreenOrAfterDeactivation) {
     }
 }
 
+// A busy program takes the player's input late, all of it at once. A drag that waited so is
+// still the drag the player made: it follows the pointer to where the button came up, over
+// the play screen too, and ends there.
+TEST_F(Frame, ADragTakenLateEndsWhereTheButtonCameUp) {
+    win::RECT start = {};
+    win::RECT after_drag = {}, after_more = {};
+    win::HWND capture_after_drag = nullptr;
+    at(50, [&] {
+        start = window_rect(frame());
+        headless::mouse_move(start.left + 200, start.top + 100);  // on the skin, above the screen
+        headless::mouse_down();
+        headless::mouse_move(start.left + 230, start.top + 140);
+        headless::mouse_move(start.left + 260, start.top + 300);  // over the play screen
+        headless::mouse_up();
+        headless::mouse_move(start.left + 400, start.top + 500);  // afterwards: the window stays
+    });
+    at(60, [&] {
+        after_drag = window_rect(frame());
+        capture_after_drag = win::GetCapture();
+        headless::mouse_move(start.left + 100, start.top + 250);
+    });
+    at(70, [&] {
+        after_more = window_rect(frame());
+        headless::close(frame());
+    });
+    run();
+    EXPECT_EQ(after_drag.left, start.left + 60);
+    EXPECT_EQ(after_drag.top, start.top + 200);
+    EXPECT_EQ(capture_after_drag, nullptr) << "the release ended the drag";
+    EXPECT_EQ(after_more.left, after_drag.left);
+    EXPECT_EQ(after_more.top, after_drag.top);
+}
+
+// A release that never reached the program (it came over another program's window while the
+// program held nothing) ends the drag at the next pointer event, which shows the button up.
+TEST_F(Frame, ADragWhoseReleaseNeverCameEndsAtTheNextMove) {
+    win::RECT start = {};
+    std::vector<win::RECT> seen;
+    bool captured = false;
+    win::HWND capture_after = nullptr;
+    at(50, [&] {
+        start = window_rect(frame());
+        headless::mouse_move(start.left + 200, start.top + 100);
+        headless::mouse_down();
+    });
+    at(55, [&] {
+        captured = win::GetCapture() == frame();
+        headless::mouse_up_unseen();
+        headless::mouse_move(start.left + 260, start.top + 160);
+    });
+    at(60, [&] {
+        seen.push_back(window_rect(frame()));
+        capture_after = win::GetCapture();
+        headless::mouse_move(start.left + 300, start.top + 200);
+    });
+    at(70, [&] {
+        seen.push_back(window_rect(frame()));
+        headless::close(frame());
+    });
+    run();
+    EXPECT_TRUE(captured) << "the press began a drag";
+    EXPECT_EQ(capture_after, nullptr);
+    for (const win::RECT& r : seen) {
+        EXPECT_EQ(r.left, start.left);
+        EXPECT_EQ(r.top, start.top);
+    }
+}
+
 TEST_F(Frame, DeactivationShowsTheHiddenCursorAgain) {
     at(50, [] {
         win::RECT r = window_rect(frame());

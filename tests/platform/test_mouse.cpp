@@ -177,6 +177,108 @@ TEST_F(MouseTest, ADragMovesTheWindowWithThePointer) {
     ASSERT_FALSE(messages_of(top, {WM_LBUTTONDOWN}).empty());
 }
 
+// ---- Input that waited while the program was busy -------------------------------------------
+// A desktop queues the pointer's events while the program is busy; the program then takes
+// them all at once. Each must reach the window it would have reached had the program kept
+// up: the capture taken or let go while handling one of them counts for those behind it.
+
+// The top window takes the capture on a press and lets it go on the release.
+void capture_on_press(HWND top) {
+    on_message = [top](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == top && m == WM_LBUTTONDOWN) SetCapture(h);
+        if (h == top && m == WM_LBUTTONUP) ReleaseCapture();
+        return false;
+    };
+}
+
+TEST_F(MouseTest, InputQueuedBehindAPressThatTakesTheCaptureGoesToTheCaptor) {
+    capture_on_press(top);
+    headless::mouse_move(TOP_X + 50, TOP_Y + 10);
+    headless::mouse_down();
+    headless::mouse_move(TOP_X + 45, TOP_Y + 45);  // over the child
+    headless::mouse_move(TOP_X + 2, TOP_Y + 2);    // outside the outline
+    headless::mouse_move(TOP_X + 50, TOP_Y + 50);  // over the child
+    headless::mouse_up();
+    pump();
+    EXPECT_TRUE(messages_of(child).empty());
+    // In the captor's client coordinates, where the pointer was.
+    std::vector<std::pair<UINT, POINT>> got;
+    for (const Logged& l : logged) {
+        if (l.window == top && l.message >= WM_MOUSEMOVE && l.message <= WM_LBUTTONUP)
+            got.push_back({l.message, {GET_X_LPARAM(l.lparam), GET_Y_LPARAM(l.lparam)}});
+    }
+    const std::pair<UINT, POINT> expected[] = {{WM_MOUSEMOVE, {50, 10}}, {WM_LBUTTONDOWN, {50, 10}},
+                                               {WM_MOUSEMOVE, {45, 45}}, {WM_MOUSEMOVE, {2, 2}},
+                                               {WM_MOUSEMOVE, {50, 50}}, {WM_LBUTTONUP, {50, 50}}};
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first) << i;
+        EXPECT_EQ(got[i].second.x, expected[i].second.x) << i;
+        EXPECT_EQ(got[i].second.y, expected[i].second.y) << i;
+    }
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MouseTest, InputQueuedBehindTheReleaseThatEndsTheCaptureGoesWhereThePointerIs) {
+    capture_on_press(top);
+    headless::mouse_move(TOP_X + 50, TOP_Y + 10);
+    headless::mouse_down();
+    pump();
+    ASSERT_EQ(GetCapture(), top);
+    logged.clear();
+    headless::mouse_up();
+    headless::click(TOP_X + 45, TOP_Y + 45);  // on the child
+    headless::click(TOP_X + 2, TOP_Y + 2);    // outside the outline: nothing of ours
+    pump();
+    EXPECT_EQ(messages_of(top, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONUP}));
+    EXPECT_EQ(messages_of(child, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    for (const Logged& l : logged) {
+        if (l.window == child && l.message == WM_LBUTTONDOWN) {
+            EXPECT_EQ(GET_X_LPARAM(l.lparam), 5);
+            EXPECT_EQ(GET_Y_LPARAM(l.lparam), 5);
+        }
+    }
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// GetCursorPos while handling a message answers where the pointer was when that message was
+// made, as long as later input waits; once nothing waits, where it is now.
+TEST_F(MouseTest, TheCursorIsWhereItWasForTheMessageInHand) {
+    std::vector<std::pair<UINT, POINT>> seen;
+    on_message = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == top && (m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)) {
+            POINT p{-1, -1};
+            GetCursorPos(&p);
+            seen.push_back({m, p});
+        }
+        return false;
+    };
+    headless::mouse_move(TOP_X + 50, TOP_Y + 10);
+    headless::mouse_down();
+    headless::mouse_move(TOP_X + 60, TOP_Y + 20);
+    headless::mouse_up();
+    headless::mouse_move(TOP_X + 300, TOP_Y + 200);  // over nothing of ours: no message
+    pump();
+    struct Expected {
+        UINT message;
+        int x, y;
+    } expected[] = {{WM_MOUSEMOVE, TOP_X + 50, TOP_Y + 10},
+                    {WM_LBUTTONDOWN, TOP_X + 50, TOP_Y + 10},
+                    {WM_MOUSEMOVE, TOP_X + 60, TOP_Y + 20},
+                    {WM_LBUTTONUP, TOP_X + 60, TOP_Y + 20}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].message) << i;
+        EXPECT_EQ(seen[i].second.x, expected[i].x) << i;
+        EXPECT_EQ(seen[i].second.y, expected[i].y) << i;
+    }
+    POINT now{-1, -1};
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, TOP_X + 300);
+    EXPECT_EQ(now.y, TOP_Y + 200);
+}
+
 TEST_F(MouseTest, TheCursorHasADisplayCount) {
     struct Step {
         BOOL show;
