@@ -126,7 +126,9 @@ bool display_named() {
 // web page's opener) gets the environment unchanged. The game never takes text input (it is
 // turned off right after the start), yet Xlib would open the desktop's input method and read
 // the whole Compose table for it, and SDL's input-method support would look for a session bus
-// (without one, libdbus runs dbus-launch to make one): a third of the start-up's time.
+// (without one, libdbus runs dbus-launch to make one): a third of the start-up's time. For that
+// input method SDL also switches to the desktop's locale for a moment, and Xlib reads its
+// locale tables a second time for it: in the C locale, which the program runs in, it does not.
 struct StartEnvironment {
     const char* name;
     const char* value;  // while SDL starts
@@ -136,6 +138,7 @@ struct StartEnvironment {
 StartEnvironment start_environment[] = {
     {"XMODIFIERS", "@im=none", {}, false},
     {"XCOMPOSEFILE", "/dev/null", {}, false},
+    {"LC_ALL", "C", {}, false},
     {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vornik-no-bus", {}, false},
 };
 
