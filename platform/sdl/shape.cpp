@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/sdl/sdl_internal.h"
@@ -15,7 +16,8 @@
 namespace sdl_backend {
 namespace {
 
-// One row's runs of set pixels, as x0, x1 pairs (x1 one past the last pixel).
+// One row's runs of set pixels, as x0, x1 pairs (x1 one past the last pixel). A run's end is
+// found with memchr: most of a window's pixels lie inside its outline.
 void row_runs(const uint8_t* row, int width, std::vector<int>* runs) {
     runs->clear();
     int x = 0;
@@ -23,7 +25,8 @@ void row_runs(const uint8_t* row, int width, std::vector<int>* runs) {
         while (x < width && row[x] == 0) ++x;
         if (x == width) break;
         const int start = x;
-        while (x < width && row[x] != 0) ++x;
+        const void* end = std::memchr(row + x, 0, size_t(width - x));
+        x = end ? int(static_cast<const uint8_t*>(end) - row) : width;
         runs->push_back(start);
         runs->push_back(x);
     }
@@ -47,7 +50,13 @@ bool shape_set(_XDisplay* display, unsigned long xwindow, const uint8_t* mask, i
     std::vector<int> runs, previous;
     size_t open_first = 0;  // the rectangles of the previous row's runs start here
     for (int y = 0; y < height; ++y) {
-        row_runs(mask + size_t(y) * size_t(width), width, &runs);
+        const uint8_t* row = mask + size_t(y) * size_t(width);
+        // A row that repeats the one above (the straight sides of an outline) has its runs.
+        if (y > 0 && std::memcmp(row, row - width, size_t(width)) == 0) {
+            runs = previous;
+        } else {
+            row_runs(row, width, &runs);
+        }
         if (y > 0 && runs == previous && !runs.empty()) {
             for (size_t i = open_first; i < rects.size(); ++i) ++rects[i].height;
             continue;
