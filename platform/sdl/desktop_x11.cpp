@@ -10,10 +10,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
-#include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/sdl/sdl_internal.h"
 
@@ -44,33 +46,75 @@ bool without_errors(Display* display, Request request) {
 
 }  // namespace
 
+// Over XCB rather than a second Xlib display: the questions go out together and the
+// connection closes without a round trip, where Xlib would add its own start and end.
 DesktopX11 probe_x11_desktop() {
     DesktopX11 found;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return found;
-    const int screen = DefaultScreen(display);
+    int screen_number = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return found;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    xcb_screen_iterator_t first = xcb_setup_roots_iterator(setup);
+    if (screens.rem == 0 || first.rem == 0) {
+        xcb_disconnect(c);
+        return found;
+    }
+    const xcb_screen_t* screen = screens.data;
     char name[32];
-    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", screen);
-    found.compositing = XGetSelectionOwner(display, XInternAtom(display, name, False)) != None;
-    XVisualInfo info;
-    if (XMatchVisualInfo(display, screen, 32, TrueColor, &info) && info.red_mask == 0xFF0000 &&
-        info.green_mask == 0xFF00 && info.blue_mask == 0xFF) {
-        found.argb_visual = info.visualid;
-    }
-    // The X resources of the screen, as the desktop's settings daemon or xrdb left them.
-    if (const char* resources = XResourceManagerString(display)) {
-        XrmInitialize();
-        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
-            char* type = nullptr;
-            XrmValue value{};
-            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-                const double dpi = std::strtod(value.addr, nullptr);
-                if (dpi > 0 && dpi < 10000) found.xft_dpi = int(dpi);
-            }
-            XrmDestroyDatabase(db);
+    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", screen_number);
+    // Without the atom nobody can own the selection: only_if_exists.
+    const xcb_intern_atom_cookie_t atom_asked =
+        xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name);
+    // The X resources, as the desktop's settings daemon or xrdb left them on the first screen.
+    const xcb_get_property_cookie_t resources_asked = xcb_get_property(
+        c, 0, first.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 100000000);
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0;
+         xcb_depth_next(&d)) {
+        if (d.data->depth != 32) continue;
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0;
+             xcb_visualtype_next(&v)) {
+            if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+            if (v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
+                v.data->blue_mask == 0xFF)
+                found.argb_visual = v.data->visual_id;
+            break;  // the first 32-bit TrueColor visual decides
         }
+        if (found.argb_visual != 0) break;
     }
-    XCloseDisplay(display);
+    if (xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, atom_asked, nullptr)) {
+        if (atom->atom != XCB_ATOM_NONE) {
+            if (xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+                    c, xcb_get_selection_owner(c, atom->atom), nullptr)) {
+                found.compositing = owner->owner != XCB_WINDOW_NONE;
+                std::free(owner);
+            }
+        }
+        std::free(atom);
+    }
+    if (xcb_get_property_reply_t* resources = xcb_get_property_reply(c, resources_asked, nullptr)) {
+        const int length = xcb_get_property_value_length(resources);
+        if (resources->format == 8 && length > 0) {
+            const std::string text(static_cast<const char*>(xcb_get_property_value(resources)),
+                                   size_t(length));
+            XrmInitialize();
+            if (XrmDatabase db = XrmGetStringDatabase(text.c_str())) {
+                char* type = nullptr;
+                XrmValue value{};
+                if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+                    const double dpi = std::strtod(value.addr, nullptr);
+                    if (dpi > 0 && dpi < 10000) found.xft_dpi = int(dpi);
+                }
+                XrmDestroyDatabase(db);
+            }
+        }
+        std::free(resources);
+    }
+    xcb_disconnect(c);
     return found;
 }
 
