@@ -120,6 +120,7 @@ class Probe {
     int terminate(int timeout_ms = 3000);  // SIGTERM; the exit status, -1 if it had to be killed
     void stop();
     unsigned long xid() const { return xid_; }  // its frame's X window
+    pid_t pid() const { return pid_; }          // -1 when it does not run
 
    private:
     bool read_some(int timeout_ms);
