@@ -1,10 +1,13 @@
 // Starting the real program: every start plays another game (the random generator is seeded
 // from the clock since the machine started); without a display it says so in one line and
 // ends at once with status 1, leaving vornik.ini alone; without a sound card it says so in
-// one line and plays on, and where sound works it says nothing.
+// one line and plays on, and where sound works it says nothing; without the text library the
+// same.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -202,6 +205,36 @@ TEST_F(Sound, WhereSoundWorksNothingIsSaid) {
         << "the fanfare did not play: " << detail;
     EXPECT_EQ(program_.terminate(5000), 0);
     EXPECT_EQ(file("stderr.txt"), "");
+}
+
+// ---- Text --------------------------------------------------------------------------------
+
+using Text = sdltest::ProgramTest;
+
+// SDL_ttf is opened at the first text, not at start: when it cannot be (a file that is no
+// library stands in for it, first on the library path) the game has started all the same, its
+// menu opens without text, one line says why, and the game plays on.
+TEST_F(Text, WithoutTheTextLibraryOneLineAndTheGamePlaysOn) {
+    std::filesystem::create_directories(folder() / "libs");
+    write_file("libs/libSDL2_ttf-2.0.so.0", "not a library\n");
+    start({"LD_LIBRARY_PATH=" + (folder() / "libs").string()});
+    if (HasFatalFailure()) return;
+    open_menu();  // every item of it is text
+    if (HasFatalFailure()) return;
+    const std::string start_of_line = "vornik: cannot load libSDL2_ttf-2.0.so.0 (";
+    EXPECT_TRUE(sdltest::wait_until(5000, [&] { return !file("stderr.txt").empty(); }));
+    EXPECT_TRUE(sdltest::xdotool({"key", "Escape"}));  // the menu closes
+    EXPECT_TRUE(wait_for_shot(
+        5000, [](const Shot& s, const Geometry& f) { return e2e::shows(s, f.x, f.y, "start"); }));
+    EXPECT_TRUE(sdltest::xdotool({"key", "Return"}));
+    EXPECT_TRUE(wait_for_shot(5000, [](const Shot& s, const Geometry& f) {
+        return !e2e::shows(s, f.x, f.y, "start");
+    })) << "the game does not answer";
+    EXPECT_EQ(program_.terminate(5000), 0);
+    const std::string said = file("stderr.txt");
+    EXPECT_EQ(said.rfind(start_of_line, 0), 0u) << said;
+    EXPECT_NE(said.find("): dialog texts will not show\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace
