@@ -49,6 +49,15 @@ void create_native(win::HWND t) {
     mark_surface_all(t);  // presented whole just below
 }
 
+// Whether `w`, or a shown window inside it, still waits for its WM_PAINT.
+bool paint_pending(win::HWND w) {
+    if (!(w->style & win::WS_VISIBLE)) return false;
+    if (w->update) return true;
+    for (win::HWND c : w->children)
+        if (paint_pending(c)) return true;
+    return false;
+}
+
 // Gives the backend what was drawn since the last present.
 void present(win::HWND t) {
     const win::RECT& d = t->dirty_rect;
@@ -101,6 +110,10 @@ void sync_natives() {
             t->native_shown = shown;
         }
         if (shown) {
+            // A window first shows its painted frame: before its paints (they come in this
+            // turn of the queue) the surface holds nothing of the program's, only black.
+            if (!t->native_presented && paint_pending(t)) continue;
+            t->native_presented = true;
             present(t);
             if (!lend(t)) {
                 // The backend asked for its pixels back: shown whole from the layer's own.

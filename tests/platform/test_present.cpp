@@ -334,5 +334,33 @@ TEST_F(PresentTest, AResizeKeepsThePixelsThatStillFitAndMakesTheRestBlack) {
     }
 }
 
+// A window's first present is the frame its paints made, the children's included: never the
+// surface as it was before them (black). Each paints one colour over its whole client area.
+using FirstFrameTest = LayerTest;
+
+TEST_F(FirstFrameTest, TheFirstPresentShowsThePaintedWindowAndItsChildren) {
+    HWND top = nullptr, child = nullptr;
+    on_message = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT r;
+        GetClientRect(w, &r);
+        Paint colour(r.right, r.bottom, w == child ? 0xCC2211 : 0x1133CC);
+        BitBlt(dc, 0, 0, r.right, r.bottom, colour.dc, 0, 0, SRCCOPY);
+        EndPaint(w, &ps);
+        *result = 0;
+        return true;
+    };
+    top = make_top(0, 0, 120, 90, false);
+    child = make_child(top, 20, 30, 40, 20);
+    ShowWindow(top, SW_SHOW);
+    pump();
+    const headless::Frame f = headless::last_frame(top);
+    EXPECT_EQ(f.presents, 1);
+    EXPECT_EQ(headless::pixel(top, 5, 5) & 0xFFFFFF, 0x1133CCu);
+    EXPECT_EQ(headless::pixel(child, 5, 5) & 0xFFFFFF, 0xCC2211u);
+}
+
 }  // namespace
 }  // namespace layer_test
