@@ -294,15 +294,17 @@ ROW_KERNEL void pair_block(uint32_t* __restrict d, size_t ds, const uint32_t* __
 constexpr int KEPT_PICTURES = 256;               // pictures kept
 constexpr int KEPT_SLOTS = 512;                  // hash slots (open addressing), a power of two
 constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
-struct KeptPicture {
-    const void* bits;              // the rows' address in the resource: the key
-    const win::BITMAPINFO* info;   // where the header was last checked (dib_layout)
-    win::BITMAPINFOHEADER header;  // the header it was converted with
-    int rows;                      // the header's height without its sign
-    int colours;                   // colour table entries
-    win::RGBQUAD table[256];       // the colour table it was converted with
-    uint32_t* pixels;              // width x rows, rows from the top
+constexpr int KEPT_TABLE = 16;                   // colours kept in the record itself
+// What a draw reads of a kept picture fills two cache lines: the key, the header and the
+// first colours. A longer colour table keeps the rest in the store, in front of the pixels.
+struct alignas(64) KeptPicture {
+    const void* bits;                // the rows' address in the resource: the key
+    const win::BITMAPINFO* info;     // where the header was last checked (dib_layout)
+    uint32_t* pixels;                // width x rows, rows from the top
+    win::BITMAPINFOHEADER header;    // the header it was converted with
+    win::RGBQUAD table[KEPT_TABLE];  // the first colours it was converted with
 };
+static_assert(sizeof(KeptPicture) == 128, "a kept picture's record is two cache lines");
 struct KeptStore {
     KeptPicture pictures[KEPT_PICTURES];
     int16_t slots[KEPT_SLOTS];  // picture number, or -1: free
@@ -312,6 +314,15 @@ struct KeptStore {
     uint32_t store[KEPT_PIXELS];
 };
 KeptStore kept;
+
+// Rows and colour table entries of a picture whose header dib_layout accepted.
+int rows_of(const win::BITMAPINFOHEADER& h) {
+    return h.biHeight > 0 ? h.biHeight : -h.biHeight;
+}
+int colours_of(const win::BITMAPINFOHEADER& h) {
+    const win::DWORD entries = win::DWORD(1) << h.biBitCount;
+    return h.biClrUsed == 0 || h.biClrUsed > entries ? int(entries) : int(h.biClrUsed);
+}
 
 void forget_kept_now() {
     kept.count = 0;
@@ -324,11 +335,17 @@ unsigned kept_slot_of(const void* bits) {
     return unsigned((uint64_t(uintptr_t(bits)) * 0x9E3779B97F4A7C15ull) >> 40) & (KEPT_SLOTS - 1);
 }
 
-// The kept picture's header and colour table equal `h` and `table` (of k.colours entries).
+// The kept picture's header and colour table equal `h` and `table`.
 bool same_picture(const KeptPicture& k, const win::BITMAPINFOHEADER& h, const win::RGBQUAD* table) {
     if (std::memcmp(&k.header, &h, sizeof h) != 0) return false;
-    if (k.colours == 16) return std::memcmp(k.table, table, 16 * sizeof(win::RGBQUAD)) == 0;
-    return std::memcmp(k.table, table, size_t(k.colours) * sizeof(win::RGBQUAD)) == 0;
+    const int colours = colours_of(h);
+    if (colours == KEPT_TABLE) return std::memcmp(k.table, table, sizeof k.table) == 0;
+    if (colours < KEPT_TABLE)
+        return std::memcmp(k.table, table, size_t(colours) * sizeof(win::RGBQUAD)) == 0;
+    const auto* rest = reinterpret_cast<const win::RGBQUAD*>(k.pixels) - (colours - KEPT_TABLE);
+    return std::memcmp(k.table, table, sizeof k.table) == 0 &&
+           std::memcmp(rest, table + KEPT_TABLE,
+                       size_t(colours - KEPT_TABLE) * sizeof(win::RGBQUAD)) == 0;
 }
 
 // Where the hash walk for `bits` starts; the store is emptied first when the resources it
@@ -365,8 +382,7 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
     unsigned slot = first_kept_slot(bits);
     for (; kept.slots[slot] >= 0; slot = (slot + 1) & (KEPT_SLOTS - 1)) {
         KeptPicture& k = kept.pictures[kept.slots[slot]];
-        if (k.bits == bits && k.colours == dib.colours &&
-            same_picture(k, info->bmiHeader, dib.colour_table)) {
+        if (k.bits == bits && same_picture(k, info->bmiHeader, dib.colour_table)) {
             k.info = info;
             return &k;
         }
@@ -381,19 +397,23 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
                                                   const DibLayout& dib, const uint32_t* pal,
                                                   const uint64_t* pairs, unsigned slot) {
     const win::BITMAPINFOHEADER& h = info->bmiHeader;
+    const size_t extra = dib.colours > KEPT_TABLE ? size_t(dib.colours - KEPT_TABLE) : 0;
     const size_t size = size_t(h.biWidth) * size_t(dib.height);
     if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS ||
-        size > KEPT_PIXELS - kept.used) {
+        size > KEPT_PIXELS - kept.used || extra > KEPT_PIXELS - kept.used - size) {
         return nullptr;
     }
     KeptPicture& k = kept.pictures[kept.count];
     k.bits = bits;
     k.info = info;
     k.header = h;
-    k.rows = dib.height;
-    k.colours = dib.colours;
-    std::memcpy(k.table, dib.colour_table, size_t(dib.colours) * sizeof(win::RGBQUAD));
-    k.pixels = kept.store + kept.used;
+    const int first = dib.colours < KEPT_TABLE ? dib.colours : KEPT_TABLE;
+    std::memcpy(k.table, dib.colour_table, size_t(first) * sizeof(win::RGBQUAD));
+    if (extra > 0) {  // the rest, in front of the pixels
+        std::memcpy(kept.store + kept.used, dib.colour_table + KEPT_TABLE,
+                    extra * sizeof(win::RGBQUAD));
+    }
+    k.pixels = kept.store + kept.used + extra;
     const auto* base = static_cast<const uint8_t*>(bits);
     for (int y = 0; y < dib.height; ++y) {
         const uint8_t* line = base + size_t(h.biHeight > 0 ? dib.height - 1 - y : y) * dib.stride;
@@ -404,7 +424,7 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
             row8<ROP_COPY>(d, line, 0, h.biWidth, pal);
         }
     }
-    kept.used += size;
+    kept.used += extra + size;
     kept.slots[slot] = int16_t(kept.count++);
     return &k;
 }
@@ -426,8 +446,9 @@ void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
 // A blit's rectangles: the destination in surface pixels and where its top-left pixel comes
 // from in the source (top-down source coordinates). False when nothing is left after clipping.
 // Worked in 64 bits: coordinates anywhere in the int range neither wrap nor draw.
-bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h, int sx, int sy, int src_w,
-               int src_h, win::RECT* area, int* src_x, int* src_y) {
+[[gnu::always_inline]] inline bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h,
+                                             int sx, int sy, int src_w, int src_h, win::RECT* area,
+                                             int* src_x, int* src_y) {
     int64_t x = dx, y = dy, width = w, height = h, from_x = sx, from_y = sy;
     // Inside the source first.
     if (from_x < 0) {
@@ -526,7 +547,13 @@ void blit_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t
     }
     finish_blits();
     if (r == ROP_PAINT) {
-        held_paint = {true, t, area, first, width};
+        // Member by member: a whole-record assignment went through a temporary on the stack
+        // whose reloads straddled its stores, stalling each time.
+        held_paint.held = true;
+        held_paint.t = t;
+        held_paint.area = area;
+        held_paint.first = first;
+        held_paint.width = width;
         return;
     }
     draw_kept(r, t, area, first, width);
@@ -712,10 +739,12 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     if (!k && !platform::dib_layout(info, bits, &dib)) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    DrawTarget t;
-    if (!platform::draw_target(dest, &t, false)) return 0;  // a held paint may pair with this
+    DrawTarget scratch;
+    const DrawTarget* target = platform::target_of(dest, &scratch, false);  // a held paint
+    if (!target) return 0;                                                  // may pair with it
+    const DrawTarget& t = *target;
     const int w = h.biWidth;
-    const int ht = k ? k->rows : dib.height;
+    const int ht = k ? platform::rows_of(k->header) : dib.height;
     const bool bottom_up = h.biHeight > 0;
     // Top-down row of the source's top. Outside the int range the source rectangle holds no
     // row of the picture: nothing to draw.

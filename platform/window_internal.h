@@ -187,6 +187,10 @@ struct DrawTarget {
 // false.
 bool draw_target(win::HDC dc, DrawTarget* out, bool finish_held = true);
 bool draw_target_scaled(win::HDC dc, DrawTarget* out, bool finish_held = true);
+// draw_target without copying what is kept: the target of a memory DC drawn into before as
+// it is kept, else `scratch` filled in; null where draw_target is false. It holds until a DC
+// changes or another DC's target is asked for.
+const DrawTarget* target_of(win::HDC dc, DrawTarget* scratch, bool finish_held = true);
 // Does the SRCPAINT that StretchDIBits holds back while it waits for the SRCAND of a pair
 // (blit.cpp). Whatever reads pixels, or changes a DC, a clip or a surface, calls it first.
 void finish_blits();

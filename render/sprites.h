@@ -100,13 +100,15 @@ void release_sprites();
 // BITMAPINFO (the header and its colour table, which lie unaligned after the 14-byte file
 // header) for the blits. The pixel rows stay in place.
 constexpr int BMP_MAX_INFO_HEADER = 124;  // bytes: the largest info header there is
-struct BmpImage {
+// The fields a draw reads come first: with the header and a 4-bit colour table they fill two
+// cache lines.
+struct alignas(64) BmpImage {
+    const uint8_t* bits;  // the first pixel row in memory
+    int width, height;    // pixels; height as the header has it (negative: top-down rows)
     struct {
         win::BITMAPINFOHEADER header;
         uint8_t rest[BMP_MAX_INFO_HEADER - 40 + 256 * 4];  // a longer header's fields, colours
-    } info;               // as a BITMAPINFO: reinterpret_cast<const win::BITMAPINFO*>(&info)
-    const uint8_t* bits;  // the first pixel row in memory
-    int width, height;    // pixels; height as the header has it (negative: top-down rows)
+    } info;  // as a BITMAPINFO: reinterpret_cast<const win::BITMAPINFO*>(&info)
 };
 
 // True when the `room` bytes at `image` hold a whole uncompressed 4- or 8-bit BMP image: "BM",

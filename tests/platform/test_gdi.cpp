@@ -305,6 +305,32 @@ TEST_F(GdiTest, BitmapsSelectIntoOneDcAtATimeAndAreFreedInOrder) {
     EXPECT_EQ(SetBkMode(nullptr, TRANSPARENT), 0);
 }
 
+// A memory DC draws into the bitmap selected into it now, and a DC made after another was
+// deleted (perhaps at the same address) draws only into its own bitmap.
+TEST_F(GdiTest, AMemoryDcDrawsIntoTheBitmapSelectedNow) {
+    Dib pic = make_dib(4, 12, 10, ramp(16), [](int x, int y) { return (x + 3 * y) % 16; });
+    const std::vector<uint32_t> untouched(12 * 10, SENTINEL);
+    Canvas a(12, 10);
+    pic.draw(a.dc, SRCCOPY, 0, 0);
+    const std::vector<uint32_t> drawn = a.bitmap->pixels;
+    ASSERT_NE(drawn, untouched);
+    HBITMAP other = CreateCompatibleBitmap(a.dc, 12, 10);
+    std::fill(other->pixels.begin(), other->pixels.end(), SENTINEL);
+    std::fill(a.bitmap->pixels.begin(), a.bitmap->pixels.end(), SENTINEL);
+    ASSERT_EQ(SelectObject(a.dc, other), a.bitmap);
+    pic.draw(a.dc, SRCCOPY, 0, 0);
+    EXPECT_EQ(other->pixels, drawn);
+    EXPECT_EQ(a.bitmap->pixels, untouched);
+
+    std::fill(other->pixels.begin(), other->pixels.end(), SENTINEL);
+    EXPECT_TRUE(DeleteDC(a.dc));
+    Canvas c(12, 10);
+    pic.draw(c.dc, SRCCOPY, 0, 0);
+    EXPECT_EQ(c.bitmap->pixels, drawn);
+    EXPECT_EQ(other->pixels, untouched);
+    EXPECT_EQ(a.bitmap->pixels, untouched);
+}
+
 // An 8-bit DIB section: the program fills its memory directly, rows bottom-up.
 TEST_F(GdiTest, DibSectionCopiedToAWindowThroughBitBlt) {
     HWND top = make_top(0, 0, 40, 30);

@@ -41,6 +41,12 @@ std::vector<uint32_t> pair_palette(uint32_t transparent) {
     p.push_back(transparent);
     return p;
 }
+// 256 distinct colours, for 8-bit pictures.
+std::vector<uint32_t> colours_256() {
+    std::vector<uint32_t> p;
+    for (uint32_t i = 0; i < 256; ++i) p.push_back(i << 16 | (255 - i) << 8 | ((i * 29) & 255));
+    return p;
+}
 int index_at(int x, int y) {
     return (x + 2 * y) % 5 == 0 ? 15 : (x * 3 + y) % 15;
 }
@@ -174,6 +180,7 @@ TEST_F(LayerTest, ANewResourceTableForgetsWhatWasKept) {
 // header made invalid is refused as it would be there.
 struct HeaderChange {
     const char* name;
+    int bpp;  // of the picture
     std::function<void(BITMAPINFO*)> change;
 };
 void PrintTo(const HeaderChange& c, std::ostream* out) {
@@ -182,7 +189,10 @@ void PrintTo(const HeaderChange& c, std::ostream* out) {
 class KeptHeaderTest : public LayerTest, public ::testing::WithParamInterface<HeaderChange> {};
 
 TEST_P(KeptHeaderTest, AKeptPictureFollowsTheHeaderItIsDrawnWith) {
-    const Dib dib = make_dib(4, 29, 19, pair_palette(0xFFFFFF), index_at);
+    const Dib dib = GetParam().bpp == 4 ? make_dib(4, 29, 19, pair_palette(0xFFFFFF), index_at)
+                                        : make_dib(8, 29, 19, colours_256(), [](int x, int y) {
+                                              return (x * 7 + y * 13) & 255;
+                                          });
     std::vector<uint8_t> rows = dib.bits;  // the resource: the rows alone
     const ResourceEntry entry{"BIN", MAKEINTRESOURCEA(103), rows.data(), DWORD(rows.size())};
     platform::set_module_resources(&entry, 1);
@@ -204,13 +214,21 @@ TEST_P(KeptHeaderTest, AKeptPictureFollowsTheHeaderItIsDrawnWith) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, KeptHeaderTest,
     ::testing::Values(
-        HeaderChange{"none", [](BITMAPINFO*) {}},
-        HeaderChange{"one_colour", [](BITMAPINFO* i) { i->bmiColors[3].rgbGreen ^= 0x5A; }},
-        HeaderChange{"rows_top_down", [](BITMAPINFO* i) { i->bmiHeader.biHeight = -19; }},
-        HeaderChange{"fewer_colours", [](BITMAPINFO* i) { i->bmiHeader.biClrUsed = 6; }},
-        HeaderChange{"narrower", [](BITMAPINFO* i) { i->bmiHeader.biWidth = 20; }},
-        HeaderChange{"depth_refused", [](BITMAPINFO* i) { i->bmiHeader.biBitCount = 3; }},
-        HeaderChange{"compressed_refused", [](BITMAPINFO* i) { i->bmiHeader.biCompression = 2; }}),
+        HeaderChange{"none", 4, [](BITMAPINFO*) {}},
+        HeaderChange{"one_colour", 4, [](BITMAPINFO* i) { i->bmiColors[3].rgbGreen ^= 0x5A; }},
+        HeaderChange{"rows_top_down", 4, [](BITMAPINFO* i) { i->bmiHeader.biHeight = -19; }},
+        HeaderChange{"fewer_colours", 4, [](BITMAPINFO* i) { i->bmiHeader.biClrUsed = 6; }},
+        HeaderChange{"narrower", 4, [](BITMAPINFO* i) { i->bmiHeader.biWidth = 20; }},
+        HeaderChange{"depth_refused", 4, [](BITMAPINFO* i) { i->bmiHeader.biBitCount = 3; }},
+        HeaderChange{"compressed_refused", 4,
+                     [](BITMAPINFO* i) { i->bmiHeader.biCompression = 2; }},
+        HeaderChange{"eight_bit_none", 8, [](BITMAPINFO*) {}},
+        HeaderChange{"eight_bit_early_colour", 8,
+                     [](BITMAPINFO* i) { i->bmiColors[5].rgbBlue ^= 0x33; }},
+        HeaderChange{"eight_bit_late_colour", 8,
+                     [](BITMAPINFO* i) { i->bmiColors[200].rgbRed ^= 0x81; }},
+        HeaderChange{"eight_bit_fewer_colours", 8,
+                     [](BITMAPINFO* i) { i->bmiHeader.biClrUsed = 100; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
