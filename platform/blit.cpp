@@ -295,6 +295,11 @@ constexpr int KEPT_PICTURES = 256;               // pictures kept
 constexpr int KEPT_SLOTS = 512;                  // hash slots (open addressing), a power of two
 constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
 constexpr int KEPT_TABLE = 16;                   // colours kept in the record itself
+// Pictures narrower than this are kept with rows padded to whole vectors of eight pixels,
+// each row starting on a 32-byte boundary: they are the small ones that a frame ORs and ANDs
+// many times, and a vector read that straddles two cache lines costs about twice as much.
+// Wider ones stay packed, so that a block of their whole rows copies in one piece.
+constexpr int KEPT_PADDED_BELOW = 64;
 // What a draw reads of a kept picture fills two cache lines: the key, the header and the
 // first colours. A longer colour table keeps the rest in the store, in front of the pixels.
 struct alignas(64) KeptPicture {
@@ -305,19 +310,24 @@ struct alignas(64) KeptPicture {
     win::RGBQUAD table[KEPT_TABLE];  // the first colours it was converted with
 };
 static_assert(sizeof(KeptPicture) == 128, "a kept picture's record is two cache lines");
-struct KeptStore {
+struct alignas(64) KeptStore {
     KeptPicture pictures[KEPT_PICTURES];
     int16_t slots[KEPT_SLOTS];  // picture number, or -1: free
     int count = 0;
     size_t used = 0;          // pixels of `store` handed out
     uint64_t generation = 0;  // the resource table's generation they came from
-    uint32_t store[KEPT_PIXELS];
+    alignas(64) uint32_t store[KEPT_PIXELS];
 };
 KeptStore kept;
 
 // Rows and colour table entries of a picture whose header dib_layout accepted.
 int rows_of(const win::BITMAPINFOHEADER& h) {
     return h.biHeight > 0 ? h.biHeight : -h.biHeight;
+}
+// Pixels from one kept row to the next.
+size_t stride_of(const win::BITMAPINFOHEADER& h) {
+    const size_t w = size_t(h.biWidth);
+    return w < KEPT_PADDED_BELOW ? (w + 7) & ~size_t(7) : w;
 }
 int colours_of(const win::BITMAPINFOHEADER& h) {
     const win::DWORD entries = win::DWORD(1) << h.biBitCount;
@@ -398,9 +408,12 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
                                                   const uint64_t* pairs, unsigned slot) {
     const win::BITMAPINFOHEADER& h = info->bmiHeader;
     const size_t extra = dib.colours > KEPT_TABLE ? size_t(dib.colours - KEPT_TABLE) : 0;
-    const size_t size = size_t(h.biWidth) * size_t(dib.height);
-    if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS ||
-        size > KEPT_PIXELS - kept.used || extra > KEPT_PIXELS - kept.used - size) {
+    const size_t stride = stride_of(h);
+    const size_t size = stride * size_t(dib.height);
+    // The rows start on a 32-byte boundary, the colours past the record's right in front.
+    const size_t at = (kept.used + extra + 7) & ~size_t(7);
+    if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS || at > KEPT_PIXELS ||
+        size > KEPT_PIXELS - at) {
         return nullptr;
     }
     KeptPicture& k = kept.pictures[kept.count];
@@ -409,22 +422,21 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
     k.header = h;
     const int first = dib.colours < KEPT_TABLE ? dib.colours : KEPT_TABLE;
     std::memcpy(k.table, dib.colour_table, size_t(first) * sizeof(win::RGBQUAD));
+    k.pixels = kept.store + at;
     if (extra > 0) {  // the rest, in front of the pixels
-        std::memcpy(kept.store + kept.used, dib.colour_table + KEPT_TABLE,
-                    extra * sizeof(win::RGBQUAD));
+        std::memcpy(k.pixels - extra, dib.colour_table + KEPT_TABLE, extra * sizeof(win::RGBQUAD));
     }
-    k.pixels = kept.store + kept.used + extra;
     const auto* base = static_cast<const uint8_t*>(bits);
     for (int y = 0; y < dib.height; ++y) {
         const uint8_t* line = base + size_t(h.biHeight > 0 ? dib.height - 1 - y : y) * dib.stride;
-        uint32_t* d = k.pixels + size_t(y) * size_t(h.biWidth);
+        uint32_t* d = k.pixels + size_t(y) * stride;
         if (h.biBitCount == 4) {
             row4<ROP_COPY>(d, line, 0, h.biWidth, pairs);
         } else {
             row8<ROP_COPY>(d, line, 0, h.biWidth, pal);
         }
     }
-    kept.used += extra + size;
+    kept.used = at + size;
     kept.slots[slot] = int16_t(kept.count++);
     return &k;
 }
@@ -485,7 +497,7 @@ struct HeldPaint {
     DrawTarget t;           // where it draws
     win::RECT area;         // surface pixels
     const uint32_t* first;  // the kept pixel for the area's top-left corner
-    int width;              // the kept picture's row length
+    int width;              // pixels from one of its kept rows to the next
 };
 HeldPaint held_paint;
 
@@ -496,7 +508,7 @@ bool same_place(const HeldPaint& p, const DrawTarget& t, const win::RECT& area) 
 }
 
 // Draws `area` (surface pixels) of a kept picture whose pixel for the area's top-left corner
-// is `first`, `width` pixels to a row: the whole block at once, or run by run through a clip
+// is `first`, its rows `width` pixels apart: the whole block at once, or run by run through a clip
 // region.
 void draw_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
                int width) {
@@ -769,7 +781,8 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
         }
     }
     if (k) {
-        platform::blit_kept(r, t, area, k->pixels + size_t(fy) * size_t(w) + size_t(fx), w);
+        const size_t stride = platform::stride_of(k->header);
+        platform::blit_kept(r, t, area, k->pixels + size_t(fy) * stride + size_t(fx), int(stride));
         return dh;
     }
     const size_t stride = dib.stride;

@@ -156,6 +156,49 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Pictures of every width, narrow ones around the vector steps and wide ones, kept from a
+// resource and drawn with each raster operation and as a pair, from an odd source pixel and
+// cut by the canvas edge: the same pixels as the same calls on the caller's copy.
+class KeptWidthTest : public LayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KeptWidthTest, DrawsExactlyAsFromTheCallersMemory) {
+    const int w = GetParam(), h = 5;
+    const Dib white = make_dib(4, w, h, pair_palette(0xFFFFFF), index_at);
+    const Dib black = make_dib(4, w, h, pair_palette(0x000000), index_at);
+    std::vector<uint8_t> rows = white.bits;  // the resource: both copies' rows
+    rows.insert(rows.end(), black.bits.begin(), black.bits.end());
+    const ResourceEntry entry{"BIN", MAKEINTRESOURCEA(104), rows.data(), DWORD(rows.size())};
+    platform::set_module_resources(&entry, 1);
+    const uint8_t* kept_rows[2] = {rows.data(), rows.data() + white.bits.size()};
+    const Dib* dibs[2] = {&white, &black};
+    std::vector<uint32_t> result[2];
+    for (int held = 0; held < 2; ++held) {
+        Canvas canvas(w + 12, 4 * h + 4);
+        auto draw = [&](int copy, DWORD rop, int x, int y, int sx) {
+            const void* bits = held ? kept_rows[copy] : dibs[copy]->bits.data();
+            StretchDIBits(canvas.dc, x, y, w - sx, h, sx, 0, w - sx, h, bits, dibs[copy]->info(),
+                          DIB_RGB_COLORS, rop);
+        };
+        for (int round = 0; round < 2; ++round) {  // the second time from what was kept
+            draw(WHITE, SRCCOPY, 1 + round, 0, 0);
+            draw(BLACK, SRCPAINT, 3, h, 1);
+            draw(WHITE, SRCAND, 2, 2 * h, 1);
+            draw(BLACK, SRCPAINT, 5 + round, 3 * h + 1, 0);
+            draw(WHITE, SRCAND, 5 + round, 3 * h + 1, 0);
+            draw(BLACK, SRCPAINT, -3, 2, 1);  // cut by the left edge
+            draw(WHITE, SRCAND, -3, 2, 1);
+            draw(BLACK, SRCPAINT, 4, -2, 0);  // by the top edge
+            draw(WHITE, SRCAND, 4, -2, 0);
+        }
+        result[held] = canvas.shown();
+    }
+    EXPECT_EQ(result[1], result[0]);
+    platform::set_module_resources(nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, KeptWidthTest,
+                         ::testing::Values(1, 2, 7, 8, 9, 15, 16, 29, 63, 64, 65, 100, 179));
+
 // A new resource table may put other bytes at the same address: nothing kept from the old
 // one is drawn.
 TEST_F(LayerTest, ANewResourceTableForgetsWhatWasKept) {
