@@ -481,8 +481,13 @@ void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
     const int64_t r = std::min<int64_t>(left + width, t.clip.right);
     const int64_t b = std::min<int64_t>(top + height, t.clip.bottom);
     if (r <= l || b <= tp) return false;
-    *area = {int(l), int(tp), int(r), int(b)};  // inside the clip: ints
-    *src_x = int(from_x + (l - left));          // inside the source: ints
+    // Inside the clip: ints. Stored as one 16-byte word, so that a later copy of the whole
+    // rectangle reads it back without waiting for four separate stores.
+    typedef int Rect4 __attribute__((vector_size(16)));
+    const Rect4 corners = {int(l), int(tp), int(r), int(b)};
+    static_assert(sizeof corners == sizeof *area, "a RECT is four ints");
+    std::memcpy(area, &corners, sizeof corners);
+    *src_x = int(from_x + (l - left));  // inside the source: ints
     *src_y = int(from_y + (tp - top));
     return true;
 }
