@@ -239,7 +239,7 @@ inline Pixels8 load8(const uint32_t* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void store8(uint32_t* p, Pixels8 v) {
+inline void store8(uint32_t* p, const Pixels8& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
