@@ -291,8 +291,8 @@ ROW_KERNEL void pair_block(uint32_t* __restrict d, size_t ds, const uint32_t* __
 // converted with, so that later draws are plain 32-bit row operations. The store is fixed
 // (nothing is allocated while the program runs); a picture that does not fit is drawn from
 // its 4-bit or 8-bit rows as before.
-constexpr int KEPT_PICTURES = 256;               // pictures kept
-constexpr int KEPT_SLOTS = 512;                  // hash slots (open addressing), a power of two
+constexpr int KEPT_PICTURES = 256;  // pictures kept
+constexpr int KEPT_SLOTS = 512;     // records (open addressing by `bits`), a power of two
 constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
 constexpr int KEPT_TABLE = 16;                   // colours kept in the record itself
 // Pictures narrower than this are kept with rows padded to whole vectors of eight pixels,
@@ -311,8 +311,7 @@ struct alignas(64) KeptPicture {
 };
 static_assert(sizeof(KeptPicture) == 128, "a kept picture's record is two cache lines");
 struct alignas(64) KeptStore {
-    KeptPicture pictures[KEPT_PICTURES];
-    int16_t slots[KEPT_SLOTS];  // picture number, or -1: free
+    KeptPicture pictures[KEPT_SLOTS];  // found by hashing `bits`; null `bits`: free
     int count = 0;
     size_t used = 0;          // pixels of `store` handed out
     uint64_t generation = 0;  // the resource table's generation they came from
@@ -337,7 +336,7 @@ int colours_of(const win::BITMAPINFOHEADER& h) {
 void forget_kept_now() {
     kept.count = 0;
     kept.used = 0;
-    std::memset(kept.slots, -1, sizeof kept.slots);
+    for (KeptPicture& k : kept.pictures) k.bits = nullptr;
     kept.generation = resource_generation();
 }
 
@@ -372,9 +371,9 @@ unsigned first_kept_slot(const void* bits) {
 // colour table unchanged: what dib_layout found for them then holds now, so the header is not
 // checked again. Null otherwise.
 KeptPicture* kept_for(const void* bits, const win::BITMAPINFO* info) {
-    for (unsigned slot = first_kept_slot(bits); kept.slots[slot] >= 0;
+    for (unsigned slot = first_kept_slot(bits); kept.pictures[slot].bits;
          slot = (slot + 1) & (KEPT_SLOTS - 1)) {
-        KeptPicture& k = kept.pictures[kept.slots[slot]];
+        KeptPicture& k = kept.pictures[slot];
         if (k.bits == bits && k.info == info &&
             same_picture(k, info->bmiHeader,
                          reinterpret_cast<const win::RGBQUAD*>(
@@ -390,8 +389,8 @@ KeptPicture* kept_for(const void* bits, const win::BITMAPINFO* info) {
 KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibLayout& dib,
                        unsigned* free_slot) {
     unsigned slot = first_kept_slot(bits);
-    for (; kept.slots[slot] >= 0; slot = (slot + 1) & (KEPT_SLOTS - 1)) {
-        KeptPicture& k = kept.pictures[kept.slots[slot]];
+    for (; kept.pictures[slot].bits; slot = (slot + 1) & (KEPT_SLOTS - 1)) {
+        KeptPicture& k = kept.pictures[slot];
         if (k.bits == bits && same_picture(k, info->bmiHeader, dib.colour_table)) {
             k.info = info;
             return &k;
@@ -416,7 +415,7 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
         size > KEPT_PIXELS - at) {
         return nullptr;
     }
-    KeptPicture& k = kept.pictures[kept.count];
+    KeptPicture& k = kept.pictures[slot];
     k.bits = bits;
     k.info = info;
     k.header = h;
@@ -437,7 +436,7 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
         }
     }
     kept.used = at + size;
-    kept.slots[slot] = int16_t(kept.count++);
+    ++kept.count;
     return &k;
 }
 
