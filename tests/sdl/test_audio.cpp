@@ -101,7 +101,8 @@ TEST_F(DesktopTest, TheDeviceClosesAfterTheQuietTimeAndTheNextSoundOpensIt) {
     std::remove(file.c_str());  // the device, opened again, writes a new one
     probe_.send("play");
     EXPECT_EQ(probe_.wait_for("PLAY"), "PLAY 1");
-    EXPECT_GT(audio_threads(), 0);
+    // The thread names itself once it runs, a moment after the device has opened.
+    EXPECT_TRUE(wait_until(2000, [&] { return audio_threads() > 0; })) << "not opened again";
     probe_.drain(900);
     EXPECT_EQ(probe_.terminate(), 0);
     expect_the_sound_once(file);
