@@ -175,7 +175,22 @@ bool has_sound_card() {
     return !cards.empty() && cards.find("no soundcards") == std::string::npos;
 }
 
-using Sound = sdltest::ProgramTest;
+// A start that could not have everything: the game plays on all the same.
+class DegradedStart : public sdltest::ProgramTest {
+   protected:
+    // GAME START shows, and Enter ends it.
+    void expect_the_game_answers() {
+        EXPECT_TRUE(wait_for_shot(5000, [](const Shot& s, const Geometry& f) {
+            return e2e::shows(s, f.x, f.y, "start");
+        }));
+        EXPECT_TRUE(sdltest::xdotool({"key", "Return"}));
+        EXPECT_TRUE(wait_for_shot(5000, [](const Shot& s, const Geometry& f) {
+            return !e2e::shows(s, f.x, f.y, "start");
+        })) << "the game does not answer";
+    }
+};
+
+using Sound = DegradedStart;
 
 TEST_F(Sound, WithoutACardOneLineAndTheGamePlaysOn) {
     if (has_sound_card()) GTEST_SKIP() << "this machine has a sound card";
@@ -184,13 +199,7 @@ TEST_F(Sound, WithoutACardOneLineAndTheGamePlaysOn) {
     const std::string line = "vornik: no audio device; playing without sound\n";
     EXPECT_TRUE(sdltest::wait_until(10000, [&] { return file("stderr.txt") == line; }))
         << file("stderr.txt");
-    // Still playing: Enter ends GAME START.
-    EXPECT_TRUE(wait_for_shot(
-        5000, [](const Shot& s, const Geometry& f) { return e2e::shows(s, f.x, f.y, "start"); }));
-    EXPECT_TRUE(sdltest::xdotool({"key", "Return"}));
-    EXPECT_TRUE(wait_for_shot(5000, [](const Shot& s, const Geometry& f) {
-        return !e2e::shows(s, f.x, f.y, "start");
-    })) << "the game does not answer";
+    expect_the_game_answers();
     EXPECT_EQ(program_.terminate(5000), 0);
     EXPECT_EQ(file("stderr.txt"), line);
 }
@@ -209,7 +218,7 @@ TEST_F(Sound, WhereSoundWorksNothingIsSaid) {
 
 // ---- Text --------------------------------------------------------------------------------
 
-using Text = sdltest::ProgramTest;
+using Text = DegradedStart;
 
 // SDL_ttf is opened at the first text, not at start: when it cannot be (a file that is no
 // library stands in for it, first on the library path) the game has started all the same, its
@@ -224,12 +233,7 @@ TEST_F(Text, WithoutTheTextLibraryOneLineAndTheGamePlaysOn) {
     const std::string start_of_line = "vornik: cannot load libSDL2_ttf-2.0.so.0 (";
     EXPECT_TRUE(sdltest::wait_until(5000, [&] { return !file("stderr.txt").empty(); }));
     EXPECT_TRUE(sdltest::xdotool({"key", "Escape"}));  // the menu closes
-    EXPECT_TRUE(wait_for_shot(
-        5000, [](const Shot& s, const Geometry& f) { return e2e::shows(s, f.x, f.y, "start"); }));
-    EXPECT_TRUE(sdltest::xdotool({"key", "Return"}));
-    EXPECT_TRUE(wait_for_shot(5000, [](const Shot& s, const Geometry& f) {
-        return !e2e::shows(s, f.x, f.y, "start");
-    })) << "the game does not answer";
+    expect_the_game_answers();
     EXPECT_EQ(program_.terminate(5000), 0);
     const std::string said = file("stderr.txt");
     EXPECT_EQ(said.rfind(start_of_line, 0), 0u) << said;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "tests/sdl/xserver.h"
 
@@ -14,6 +15,31 @@ constexpr int FRAME_X = 100, FRAME_Y = 80;
 constexpr uint32_t ROOT = 0xFFFFFF;   // Xvfb -wr
 constexpr uint32_t FACE = 0xD02020;   // the frame's colour
 constexpr uint32_t CHILD = 0x2040E0;  // the child's colour
+constexpr uint32_t GREEN = 0x20C040;  // the probe's child after "recolour"
+
+// A pixel of the frame (client coordinates) and the colour the screen must show there.
+struct ShownPoint {
+    int x, y;
+    uint32_t colour;
+    const char* what;
+};
+
+// Has the probe recolour its child and present that rectangle alone, waits until the screen
+// shows it (the present comes at the probe's next turn of its loop), then checks each point.
+void recolour_and_expect(Probe& probe, std::initializer_list<ShownPoint> points) {
+    probe.send("recolour");
+    ASSERT_FALSE(probe.wait_for("RECOLOURED").empty());
+    Shot shot;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(screenshot(&shot));
+        if (shot.at(FRAME_X + 120, FRAME_Y + 100) == GREEN) break;
+        usleep(50000);
+    }
+    for (const ShownPoint& p : points) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(shot.at(FRAME_X + p.x, FRAME_Y + p.y), p.colour);
+    }
+}
 
 std::string s(int v) {
     return std::to_string(v);
@@ -152,37 +178,18 @@ TEST_F(DesktopTest, PopupHoldingTheCaptureGetsEveryClick) {
 // A present of the child's rectangle alone reaches the screen, and the rest of the window
 // keeps what was shown before.
 TEST_F(DesktopTest, APartialPresentChangesOnlyThatPartOnScreen) {
-    constexpr uint32_t GREEN = 0x20C040;  // the probe's child after "recolour"
     ASSERT_NO_FATAL_FAILURE(start_probe());
-    probe_.send("recolour");
-    ASSERT_FALSE(probe_.wait_for("RECOLOURED").empty());
-    // The present comes at the probe's next turn of its loop.
-    Shot shot;
-    for (int i = 0; i < 40; ++i) {
-        ASSERT_TRUE(screenshot(&shot));
-        if (shot.at(FRAME_X + 120, FRAME_Y + 100) == GREEN) break;
-        usleep(50000);
-    }
-    struct Point {
-        int x, y;         // frame client coordinates
-        uint32_t colour;  // expected on screen
-        const char* what;
-    };
-    const Point points[] = {
-        {70, 70, GREEN, "the child's top-left pixel"},
-        {169, 129, GREEN, "the child's bottom-right pixel"},
-        {120, 100, GREEN, "the child's middle"},
-        {69, 100, FACE, "left of the child"},
-        {170, 100, FACE, "right of the child"},
-        {120, 69, FACE, "above the child"},
-        {120, 130, FACE, "below the child"},
-        {40, 40, FACE, "inside the top-left cut"},
-        {2, 2, ROOT, "outside the outline"},
-    };
-    for (const Point& p : points) {
-        SCOPED_TRACE(p.what);
-        EXPECT_EQ(shot.at(FRAME_X + p.x, FRAME_Y + p.y), p.colour);
-    }
+    recolour_and_expect(probe_, {
+                                    {70, 70, GREEN, "the child's top-left pixel"},
+                                    {169, 129, GREEN, "the child's bottom-right pixel"},
+                                    {120, 100, GREEN, "the child's middle"},
+                                    {69, 100, FACE, "left of the child"},
+                                    {170, 100, FACE, "right of the child"},
+                                    {120, 69, FACE, "above the child"},
+                                    {120, 130, FACE, "below the child"},
+                                    {40, 40, FACE, "inside the top-left cut"},
+                                    {2, 2, ROOT, "outside the outline"},
+                                });
 }
 
 // A resize makes SDL replace the window surface the layer draws into: the window is shown
@@ -195,7 +202,6 @@ struct ResizeCase {
 class ResizeTest : public DesktopTest, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(ResizeTest, TheWindowShowsWholeAtItsNewSizeAndLaterPresentsStillShow) {
-    constexpr uint32_t GREEN = 0x20C040;  // the probe's child after "recolour"
     constexpr int W = 200, H = 160;
     ASSERT_NO_FATAL_FAILURE(start_probe());
     if (GetParam().by_desktop) {
@@ -212,32 +218,15 @@ TEST_P(ResizeTest, TheWindowShowsWholeAtItsNewSizeAndLaterPresentsStillShow) {
         if (probe_.wait_for("RECT") == "RECT 100 80 300 240") break;
         usleep(50000);
     }
-    probe_.send("recolour");
-    ASSERT_FALSE(probe_.wait_for("RECOLOURED").empty());
-    Shot shot;
-    for (int i = 0; i < 40; ++i) {
-        ASSERT_TRUE(screenshot(&shot));
-        if (shot.at(FRAME_X + 120, FRAME_Y + 100) == GREEN) break;
-        usleep(50000);
-    }
-    struct Point {
-        int x, y;         // frame client coordinates
-        uint32_t colour;  // expected on screen
-        const char* what;
-    };
-    const Point points[] = {
-        {70, 70, GREEN, "the child's top-left pixel"},
-        {169, 129, GREEN, "the child's bottom-right pixel"},
-        {40, 40, FACE, "inside the top-left cut"},
-        {190, 100, FACE, "the new right edge"},
-        {120, 150, FACE, "the new bottom edge"},
-        {210, 100, ROOT, "right of the new size"},
-        {120, 170, ROOT, "below the new size"},
-    };
-    for (const Point& p : points) {
-        SCOPED_TRACE(p.what);
-        EXPECT_EQ(shot.at(FRAME_X + p.x, FRAME_Y + p.y), p.colour);
-    }
+    recolour_and_expect(probe_, {
+                                    {70, 70, GREEN, "the child's top-left pixel"},
+                                    {169, 129, GREEN, "the child's bottom-right pixel"},
+                                    {40, 40, FACE, "inside the top-left cut"},
+                                    {190, 100, FACE, "the new right edge"},
+                                    {120, 150, FACE, "the new bottom edge"},
+                                    {210, 100, ROOT, "right of the new size"},
+                                    {120, 170, ROOT, "below the new size"},
+                                });
 }
 
 const ResizeCase RESIZE_CASES[] = {{"ByTheProgram", false}, {"ByTheDesktop", true}};
