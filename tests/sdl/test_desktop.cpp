@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <ostream>
 
 #include "tests/sdl/xserver.h"
 
@@ -199,6 +200,9 @@ struct ResizeCase {
     const char* name;
     bool by_desktop;  // xdotool resizes the X window; else the probe's SetWindowPos
 };
+void PrintTo(const ResizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 class ResizeTest : public DesktopTest, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(ResizeTest, TheWindowShowsWholeAtItsNewSizeAndLaterPresentsStillShow) {
