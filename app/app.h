@@ -9,7 +9,7 @@
 // static initializers. May call: game/, input/, sound/, settings/, render/ and the platform.
 #pragma once
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 // Least time between the starts of two game steps, milliseconds.
 constexpr win::DWORD STEP_INTERVAL_MS = 32;

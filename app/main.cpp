@@ -7,7 +7,8 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "app/session.h"
-#include "platform/desktop.h"
+#include "platform/own/display_scale.h"
+#include "platform/own/mute.h"
 #include "settings/location.h"
 
 int main(int argc, char** argv) {

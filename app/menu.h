@@ -9,7 +9,7 @@
 // the platform layer.
 #pragma once
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 constexpr int MENU_RESOURCE_ID = 108;  // a menu bar whose first popup is the right-click menu
 

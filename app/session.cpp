@@ -13,7 +13,7 @@
 #include "app/recording.h"
 #include "app/step.h"
 #include "game/game.h"
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/win.h"
+#include "platform/own/own_page.h"
+#include "platform/win/win.h"
 
 namespace {
 

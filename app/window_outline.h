@@ -6,7 +6,7 @@
 // and back along the top; points 159 and 160 are the same point.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/win/win_types.h"
 
 constexpr int WINDOW_OUTLINE_POINTS = 188;
 

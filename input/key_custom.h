@@ -9,7 +9,7 @@
 // platform layer's dialogs, message boxes and hooks.
 #pragma once
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 // Control ids of "HELP".
 constexpr int ID_MOUSE = 1016;     // the radio button "Mouse"

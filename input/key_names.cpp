@@ -1,7 +1,7 @@
 // Key names, one table per range of codes; an empty entry means the code has no name.
 #include "input/key_names.h"
 
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 
 namespace {
 

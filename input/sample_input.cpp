@@ -2,8 +2,8 @@
 #include "input/sample_input.h"
 
 #include "game/game.h"
-#include "platform/pad.h"
-#include "platform/win_user.h"
+#include "platform/own/pads.h"
+#include "platform/win/win_user.h"
 
 namespace {
 

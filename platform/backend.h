@@ -1,13 +1,19 @@
-// The backend: the small native interface under the platform layer.
+// The seam between the platform layer and a backend: the small native interface under it.
 //
-// Two backends implement it, one per folder: sdl/ (the real one: SDL2, X11 SHAPE, SDL2_ttf)
-// and headless/ (tests: virtual clock, injected input, frames and audio in memory). A program
-// links exactly one. Only the platform layer calls these functions.
+// Each backend implements the functions of namespace `backend`, one backend per folder: sdl/
+// (the real one: SDL2, X11 SHAPE, SDL2_ttf) and headless/ (tests: virtual clock, injected
+// input, frames and audio in memory). A program links exactly one. Only the layer calls them,
+// from the program's one thread, except the audio render callback (see Audio).
+//
+// The end of this header declares the few functions of the layer that a backend may call.
+// A backend includes this header, platform/own/ and platform/win/, and nothing else of the
+// layer.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/pad.h"
+#include "platform/own/pads.h"
+#include "platform/win/win_types.h"
 
 namespace backend {
 
@@ -32,10 +38,8 @@ void audio_unlock();
 // Opens an address with the desktop's handler, with an argument vector and no shell.
 bool open_address(const char* address);
 
-// Windows, events, cursor and capture: declared below by the layer's window code.
-
-// ---- Windows interface: ready
-// The layer (platform/*.cpp) keeps every window of the program: classes, children, styles,
+// ---- Windows ---------------------------------------------------------------------------------
+// The layer keeps every window of the program: classes, children, styles,
 // regions, update regions, messages, painting. A backend only shows the top-level ones: it
 // gets a finished 32-bit surface, a shape mask and a few properties per native window, and
 // reports what the desktop does (keys, pointer, focus, close requests, moves). All calls come
@@ -166,7 +170,7 @@ void cursor_visible(bool visible);     // the desktop's pointer over our windows
 void capture_mouse(NativeWindow* window);
 
 // ---- Game pads -----------------------------------------------------------------------------
-// The buttons are the PAD_ bits of platform/pad.h.
+// The buttons are the PAD_ bits of platform/own/pads.h.
 constexpr int PADS_MAX = 8;  // pads read at once; more are left alone
 struct PadReading {
     int id;                // the pad's own number, the same for as long as it is attached
@@ -197,3 +201,23 @@ struct TextTarget {
 void text_draw(const TextTarget& target, int x, int y, const char* utf8, int size, uint32_t rgb);
 
 }  // namespace backend
+
+// ---- The layer, for backends ---------------------------------------------------------------
+namespace platform {
+
+// The connection to the display is gone (sdl/: the X server ended): runs the program's hook
+// (own/display_lost.h) once, says so on standard error and ends the process with status 1.
+[[noreturn]] void display_lost();
+
+// For the test backend, which shows the layer's windows to tests by their handles:
+// the native window of the top-level window holding `window`; null for a handle that is no
+// live window, or a window without a native one.
+backend::NativeWindow* native_window_of(win::HWND window);
+// The offset of `window`'s client origin in its top-level window's surface.
+void offset_in_top_level(win::HWND window, int* x, int* y);
+// Everything back to the start: no windows, no classes, an empty queue.
+void reset_window_system();
+// Forgets every pad and the latest read of them.
+void pads_forget();
+
+}  // namespace platform

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 // 1 from the frame window's activation to its deactivation, 0 at start (written by the frame).
 extern int screen_active;

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 struct BmpImage;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win_file.h"
+#include "platform/win/win_file.h"
 
 static_assert(SETTINGS_PATH_MAX + 1 + 1 + 6 + 10 == win::MAX_PATH);
 

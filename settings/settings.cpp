@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "game/game.h"
-#include "platform/file_state.h"
-#include "platform/win_file.h"
+#include "platform/own/file_status.h"
+#include "platform/own/folders.h"
+#include "platform/win/win_file.h"
 
 namespace {
 
@@ -140,14 +141,14 @@ void scan_settings(GameState& into, const char* text, int length) {
 // `reason` holds the text when it needs one.
 const char* refusal(const platform::FileStatus& status, char* reason, int capacity) {
     switch (status.kind) {
-        case platform::FILE_MISSING:
+        case platform::FILE_KIND_MISSING:
             return nullptr;
-        case platform::FILE_NOT_REGULAR:
+        case platform::FILE_KIND_NOT_REGULAR:
             return "not a regular file";
-        case platform::FILE_UNKNOWN:
+        case platform::FILE_KIND_UNKNOWN:
             snprintf(reason, size_t(capacity), "cannot be read: %s", strerror(status.error));
             return reason;
-        case platform::FILE_REGULAR:
+        case platform::FILE_KIND_REGULAR:
             break;
     }
     if (status.size > SETTINGS_MAX_BYTES) return "longer than 256 bytes";
@@ -199,7 +200,7 @@ void load_settings(const char* path) {
         platform::FileStatus status = platform::file_status(path);
         why = refusal(status, reason, sizeof reason);
         // Read whenever it can be: a read-only file still gives its settings.
-        if (status.kind == platform::FILE_REGULAR && status.size > 0 &&
+        if (status.kind == platform::FILE_KIND_REGULAR && status.size > 0 &&
             status.size <= SETTINGS_MAX_BYTES) {
             char buffer[SETTINGS_MAX_BYTES];
             int count = load_file_bytes(path, buffer, SETTINGS_MAX_BYTES);

@@ -4,8 +4,8 @@
 // before the frame window exists, and save_settings() once after the main loop has ended (or
 // when the program must end at once: a signal, the display gone). Nothing else touches the
 // file. This room reads and writes the fields of `game` and calls only the file functions of
-// the platform layer (platform/win_file.h, platform/file_state.h). What the player must know
-// goes to standard error, one line each: a file that exists but is not used, a failed save.
+// the platform layer (platform/win/win_file.h, platform/own/file_status.h). What the player must
+// know goes to standard error, one line each: a file that exists but is not used, a failed save.
 //
 // The file is 8-bit text, one "KEY=value" line per setting, each ended by CR LF, in this
 // order: UP, DOWN, LEFT, RIGHT, ROT, NEXT, PAUSE, MOUSE, HIGHTSCORE (spelled with the T),

@@ -1,8 +1,8 @@
 // The sound effects over the platform's one-voice player.
 #include "sound/sound.h"
 
-#include "platform/win_mm.h"
-#include "platform/win_resource.h"
+#include "platform/win/win_mm.h"
+#include "platform/win/win_resource.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_clock.h"  // now_ms(), advance_ms(), the recorded audio
-#include "platform/win_types.h"
+#include "platform/win/win_types.h"
 
 namespace headless {
 

@@ -26,7 +26,7 @@ bool audio_open();  // true once audio_start() succeeded (and until the device g
 
 // Whether audio_start() finds a device (true at start). Taking the device away also closes a
 // stream already open: nothing more is pulled (reset the player afterwards, see
-// platform/sound_player.h, so that it opens the stream again and learns there is none).
+// platform/services/sound_player.h, so that it opens the stream again and learns there is none).
 void set_audio_device(bool present);
 
 // The last address given to backend::open_address, "" when none.

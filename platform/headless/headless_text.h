@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win_types.h"
+#include "platform/win/win_types.h"
 
 namespace headless {
 

@@ -1,6 +1,8 @@
 // The headless backend's game pads: the state tests give them, read by the program.
+#include "platform/own/pads.h"
+
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/pad.h"
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_text.h"
-#include "platform/window_internal.h"
+#include "platform/own/display_scale.h"
+#include "platform/win/win_user.h"
 
 namespace headless {
 namespace {

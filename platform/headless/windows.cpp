@@ -6,8 +6,9 @@
 #include <deque>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/window_internal.h"
+#include "platform/own/display_scale.h"
 
 namespace backend {
 
@@ -78,11 +79,6 @@ backend::NativeWindow* under(int sx, int sy) {
         }
     }
     return best;
-}
-
-backend::NativeWindow* native_of(win::HWND w) {
-    if (!platform::window_valid(w)) return nullptr;
-    return platform::top_level_of(w)->native;
 }
 
 backend::Event event_of(backend::EventKind kind) {
@@ -228,7 +224,7 @@ bool cursor_visible() {
 }
 
 void focus(win::HWND top_level) {
-    if (backend::NativeWindow* n = native_of(top_level)) give_focus(n);
+    if (backend::NativeWindow* n = platform::native_window_of(top_level)) give_focus(n);
 }
 
 void focus_lost() {
@@ -240,13 +236,13 @@ void grant_focus(bool grant) {
 
 void close(win::HWND top_level) {
     backend::Event e = event_of(backend::EVENT_CLOSE);
-    e.window = top_level ? native_of(top_level) : nullptr;
+    e.window = top_level ? platform::native_window_of(top_level) : nullptr;
     if (top_level && !e.window) return;
     desk.events.push_back(e);
 }
 
 void move(win::HWND top_level, int x, int y) {
-    backend::NativeWindow* n = native_of(top_level);
+    backend::NativeWindow* n = platform::native_window_of(top_level);
     if (!n) return;
     n->x = x;
     n->y = y;
@@ -258,7 +254,7 @@ void move(win::HWND top_level, int x, int y) {
 }
 
 Frame last_frame(win::HWND window) {
-    backend::NativeWindow* n = native_of(window);
+    backend::NativeWindow* n = platform::native_window_of(window);
     if (!n || n->frame.empty()) return Frame{nullptr, 0, 0, n ? n->presents : 0, {0, 0, 0, 0}};
     return Frame{n->frame.data(), n->frame_width, n->frame_height, n->presents, n->changed};
 }
@@ -283,17 +279,17 @@ std::vector<win::HWND> top_level_windows() {
 }
 
 bool is_shown(win::HWND top_level) {
-    backend::NativeWindow* n = native_of(top_level);
+    backend::NativeWindow* n = platform::native_window_of(top_level);
     return n && n->shown;
 }
 
 bool is_topmost(win::HWND top_level) {
-    backend::NativeWindow* n = native_of(top_level);
+    backend::NativeWindow* n = platform::native_window_of(top_level);
     return n && n->topmost;
 }
 
 bool in_shape(win::HWND top_level, int x, int y) {
-    backend::NativeWindow* n = native_of(top_level);
+    backend::NativeWindow* n = platform::native_window_of(top_level);
     return n && inside(n, n->x + x, n->y + y);
 }
 
@@ -319,11 +315,11 @@ void lend_frames(bool lend) {
 }
 
 void take_frame_back(win::HWND top_level) {
-    if (backend::NativeWindow* n = native_of(top_level)) n->withdrawn = n->lent;
+    if (backend::NativeWindow* n = platform::native_window_of(top_level)) n->withdrawn = n->lent;
 }
 
 bool frame_lent(win::HWND top_level) {
-    backend::NativeWindow* n = native_of(top_level);
+    backend::NativeWindow* n = platform::native_window_of(top_level);
     return n && n->lent;
 }
 

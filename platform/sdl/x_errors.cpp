@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-#include "platform/display_lost.h"
+#include "platform/backend.h"
 
 namespace sdl_backend {
 namespace {

@@ -1,7 +1,7 @@
 // The X protocol errors the SDL backend expects and lets pass.
 //
 // Caller: the window code (window.cpp), once, when SDL's video has started; on the program's
-// one thread, before any window is made. May call Xlib and platform/display_lost.h only.
+// one thread, before any window is made. May call Xlib and platform::display_lost (backend.h) only.
 //
 // SDL 2.26 wakes its own event wait by sending a client message to its newest window over a
 // second X connection of its own. When the program destroys that window a moment later (a

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "tests/app/program_fixture.h"
 
 namespace {

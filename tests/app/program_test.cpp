@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/services/resource_table.h"
 #include "tests/app/program_fixture.h"
 
 using namespace test_sheet;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win_resource.h"
+#include "platform/win/win_resource.h"
 
 struct resource_bytes {
     const uint8_t* data;  // null when the resource is missing

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_outline.h"
-#include "platform/win_gdi.h"
+#include "platform/win/win_gdi.h"
 #include "tests/assets/resource_data.h"
 
 namespace {

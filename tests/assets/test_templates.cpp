@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_user.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win_user.h"
 #include "tests/assets/resource_data.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/dialogs/layer_fixture.h"
 
+#include "platform/services/resource_table.h"
+
 namespace dialog_test {
 
 using namespace win;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_text.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 #include "tests/platform/support.h"
 
 namespace dialog_test {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 #include "platform/headless/headless_text.h"
 #include "tests/app/program_fixture.h"
 

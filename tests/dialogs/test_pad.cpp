@@ -1,7 +1,7 @@
 // Game pads in the layer: the reads and the stick's dead zone, and a pad in the modal loops of
 // dialogs, key capture boxes and popup menus (the D-pad moves, the south button presses, the
 // east button is Esc), read every 32 ms while a pad is attached and never without one.
-#include "platform/pad.h"
+#include "platform/own/pads.h"
 #include "tests/dialogs/layer_fixture.h"
 
 namespace dialog_test {

@@ -1,7 +1,7 @@
 // The whole program played with a game pad alone on the headless desktop: the game from the
 // banner to GAME OVER, the menu that Back opens and the boxes it leads to, mouse control, two
 // pads and hot-plug.
-#include "platform/pad.h"
+#include "platform/own/pads.h"
 #include "tests/dialogs/program_helpers.h"
 
 namespace dialog_program {

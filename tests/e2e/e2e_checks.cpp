@@ -12,7 +12,7 @@
 #include "app/window_outline.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 #include "tests/sdl/xserver.h"
 
 namespace {

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/win.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win.h"
 #include "render/sprites.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/headless/headless_clock.h"
-#include "platform/win_mm.h"
+#include "platform/win/win_mm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 13 || size > (1u << 20)) return 0;  // the flags byte, and the RIFF header

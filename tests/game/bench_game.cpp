@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 #include "tests/support/alloc_counter.h"
 

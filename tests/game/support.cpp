@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "platform/win_user.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win_user.h"
 #include "settings/settings.h"
 
 namespace test {

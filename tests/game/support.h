@@ -11,9 +11,9 @@
 #include "app/step.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
-#include "platform/keystate.h"
-#include "platform/sound_player.h"
-#include "platform/win_resource.h"
+#include "platform/services/sound_player.h"
+#include "platform/win/win_resource.h"
+#include "platform/windowing/keystate.h"
 #include "sound/sound.h"
 
 namespace test {

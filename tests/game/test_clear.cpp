@@ -1,6 +1,6 @@
 // Clearing and scoring through the play tick: the sweep, the commit, the finish, the all-clear
 // bonus and the popup.
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 
 namespace {

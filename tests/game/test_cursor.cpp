@@ -1,5 +1,5 @@
 // The cursor, NEXT, PAUSE and the swap; the mouse position mapped to a cell.
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 
 namespace {

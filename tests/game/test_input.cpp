@@ -1,6 +1,6 @@
 // The asynchronous key state and the sampling of the bound keys.
 #include "input/sample_input.h"
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The phases of a game: the start banner, play, topped out, the continue menu, game over;
 // the level, the high score, the pause switch and the new-game reset.
 #include "app/menu.h"
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Rising rows: the generator, the row build and its rules, the timing of a rise, the shift
 // with its top-out, NEXT and the clear's hold on the timer.
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The one-voice player (WAV parsing, once and looped, SND_NOSTOP, timing without a device)
 // and the sound effects' loading and priority rule on top of it.
-#include "platform/win_mm.h"
+#include "platform/win/win_mm.h"
 #include "support.h"
 
 namespace {

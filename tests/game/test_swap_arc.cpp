@@ -1,6 +1,6 @@
 // The swap arc table and the start-up seed; the millisecond clock under them.
 #include "app/app.h"
-#include "platform/win_mm.h"
+#include "platform/win/win_mm.h"
 #include "render/swap_arc.h"
 #include "support.h"
 

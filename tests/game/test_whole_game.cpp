@@ -2,7 +2,7 @@
 // per tick with the sounds playing, thousands of ticks with a fixed seed; through a clear, a
 // top-out, YES, a second game, NO and FLAG_QUIT. Checks the record's ranges after every tick
 // and that play_tick never allocates.
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
 #include "support.h"
 #include "tests/support/alloc_counter.h"
 

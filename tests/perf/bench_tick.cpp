@@ -11,8 +11,8 @@
 
 #include "app/step.h"
 #include "game/game.h"
-#include "platform/keystate.h"
-#include "platform/win_user.h"
+#include "platform/win/win_user.h"
+#include "platform/windowing/keystate.h"
 #include "settings/settings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dib.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/win_gdi.h"
+#include "platform/win/win_gdi.h"
 
 namespace layer_test {
 

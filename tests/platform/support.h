@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 namespace layer_test {
 

@@ -1,5 +1,5 @@
 // Activation, focus and the keyboard.
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "support.h"
 
 namespace layer_test {

@@ -5,8 +5,8 @@
 // tried again.
 #include <cstring>
 
-#include "platform/sound_player.h"
-#include "platform/win_mm.h"
+#include "platform/services/sound_player.h"
+#include "platform/win/win_mm.h"
 #include "support.h"
 #include "tests/support/wave.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dib.h"
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "support.h"
 
 namespace layer_test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // GDI: raster operations, picture widths and orientation, clipping by regions, window DCs.
 #include "dib.h"
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "support.h"
 
 namespace layer_test {

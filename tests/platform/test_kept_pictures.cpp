@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "dib.h"
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "support.h"
 
 namespace layer_test {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "support.h"
 
 namespace layer_test {

@@ -1,4 +1,5 @@
 // Windows: creation and destruction messages, geometry, styles, parents and owners.
+#include "platform/own/own_page.h"
 #include "support.h"
 
 namespace layer_test {

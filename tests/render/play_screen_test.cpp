@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_text.h"
+#include "platform/services/resource_table.h"
 #include "render/swap_arc.h"
 #include "tests/render/screen_fixture.h"
 

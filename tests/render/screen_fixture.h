@@ -9,7 +9,8 @@
 
 #include "game/game.h"
 #include "platform/headless/headless.h"
-#include "platform/win.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
 #include "sound/sound.h"

@@ -1,6 +1,7 @@
 #include "tests/render/screen_setup.h"
 
-#include "platform/win_resource.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win_resource.h"
 #include "render/play_screen.h"
 #include "render/swap_arc.h"
 #include "sound/sound.h"

@@ -2,7 +2,8 @@
 // paint benchmark use it: one place that makes it.
 #pragma once
 
-#include "platform/win.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win.h"
 
 // Makes the program's resources `table` (`count` entries), builds the swap arc, loads the
 // sounds, registers the class "window area" and makes the play screen as a shown popup at

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/win.h"
-#include "platform/window_internal.h"
+#include "platform/win/win.h"
+#include "platform/windowing/window_internal.h"
 #include "render/sprites.h"
 
 namespace {

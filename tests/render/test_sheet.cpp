@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/services/resource_table.h"
 #include "render/sprites.h"
 #include "tests/support/wave.h"
 

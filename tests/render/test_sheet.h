@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/win_resource.h"
+#include "platform/services/resource_table.h"
+#include "platform/win/win_resource.h"
 
 namespace test_sheet {
 

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 #include "render/play_screen.h"
 
 namespace replay_test {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/sound_player.h"
-#include "platform/win_mm.h"
-#include "platform/window_internal.h"
+#include "platform/own/mute.h"
+#include "platform/services/sound_player.h"
+#include "platform/win/win_mm.h"
+#include "platform/windowing/window_internal.h"
 #include "tests/support/wave.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/window_internal.h"
+#include "platform/windowing/window_internal.h"
 #include "tests/dialogs/layer_fixture.h"
 
 namespace {

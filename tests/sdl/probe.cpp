@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/sound_player.h"
+#include "platform/services/sound_player.h"
 #include "tests/sdl/xserver.h"
 
 namespace sdltest {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 
 namespace sdltest {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/file_faults.h"
+#include "platform/own/file_faults.h"
 #include "settings/settings.h"
 
 namespace folder_test {

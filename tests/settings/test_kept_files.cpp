@@ -12,8 +12,9 @@
 #include <string>
 
 #include "folder_fixture.h"
-#include "platform/file_faults.h"
-#include "platform/file_state.h"
+#include "platform/own/file_faults.h"
+#include "platform/own/file_status.h"
+#include "platform/own/folders.h"
 #include "settings/settings.h"
 #include "settings_values.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "input/key_names.h"
-#include "platform/keyboard_type.h"
-#include "platform/win_user.h"
+#include "platform/own/keyboard_type.h"
+#include "platform/win/win_user.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "folder_fixture.h"
-#include "platform/file_faults.h"
-#include "platform/win_file.h"
+#include "platform/own/file_faults.h"
+#include "platform/win/win_file.h"
 #include "settings/settings.h"
 #include "settings_values.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/web_page.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 namespace {
 

@@ -1,0 +1,844 @@
+// BitBlt and StretchDIBits over 32-bit surfaces: the blit kernels.
+//
+// The blits walk rows directly: each call turns the picture's palette into 32-bit pixels once,
+// then applies the raster operation run by run inside the clip. Raster operations act on the
+// whole 0xFFRRGGBB word, which is bitwise per colour channel.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>  // SSE2: part of every x86-64 processor
+#endif
+
+#include "platform/windowing/window_internal.h"
+
+namespace platform {
+namespace {
+
+std::vector<uint32_t> scratch_row;  // for overlapping copies (kept, never shrunk)
+
+enum Rop : int { ROP_COPY, ROP_PAINT, ROP_AND };
+
+// 4-bit pictures are drawn from a table of pixel pairs, one 64-bit entry per source byte.
+// Building one costs about as much as drawing a 29 x 19 picture, and a frame draws a few dozen
+// pictures, often each with its own palette: the tables are kept, found again through a hash
+// index of their palettes, so that every palette of a frame stays once its table is built.
+constexpr int PAIR_TABLES = 64;  // tables kept; beyond that the oldest is replaced
+constexpr int PAIR_INDEX = 256;  // hash index slots (open addressing), a power of two
+struct PairTable {
+    uint32_t palette[16];  // the 32-bit palette it was made from
+    uint64_t pairs[256];   // source byte -> left pixel (low half), right pixel (high half)
+    uint64_t hash = 0;     // palette_hash of `palette`
+};
+PairTable pair_tables[PAIR_TABLES];
+int8_t pair_index[PAIR_INDEX];  // table number, or -1: a free slot
+int pair_count = 0;             // tables in use
+int pair_next = 0;              // the table to replace next once all are in use
+bool pair_index_ready = false;  // pair_index has been cleared
+
+uint64_t palette_hash(const uint32_t* pal) {
+    uint64_t h = 0;
+    for (int i = 0; i < 16; i += 2) {
+        uint64_t v;
+        std::memcpy(&v, pal + i, sizeof v);
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    }
+    return h ^ (h >> 29);
+}
+
+bool same_palette(const uint32_t* a, const uint32_t* b) {
+    uint64_t diff = 0;
+    for (int i = 0; i < 16; i += 2) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        diff |= x ^ y;
+    }
+    return diff == 0;
+}
+
+void index_pair_table(int table) {
+    unsigned slot = unsigned(pair_tables[table].hash) & (PAIR_INDEX - 1);
+    while (pair_index[slot] >= 0) slot = (slot + 1) & (PAIR_INDEX - 1);
+    pair_index[slot] = int8_t(table);
+}
+
+const uint64_t* pairs_for(const uint32_t* pal) {
+    if (!pair_index_ready) {
+        std::memset(pair_index, -1, sizeof pair_index);
+        pair_index_ready = true;
+    }
+    const uint64_t hash = palette_hash(pal);
+    for (unsigned slot = unsigned(hash) & (PAIR_INDEX - 1); pair_index[slot] >= 0;
+         slot = (slot + 1) & (PAIR_INDEX - 1)) {
+        const PairTable& t = pair_tables[pair_index[slot]];
+        if (t.hash == hash && same_palette(t.palette, pal)) return t.pairs;
+    }
+    const bool replacing = pair_count == PAIR_TABLES;
+    const int table = replacing ? pair_next : pair_count++;
+    if (replacing) pair_next = (pair_next + 1) % PAIR_TABLES;  // the oldest goes
+    PairTable& t = pair_tables[table];
+    std::memcpy(t.palette, pal, sizeof t.palette);
+    for (int i = 0; i < 256; ++i) t.pairs[i] = uint64_t(pal[i >> 4]) | uint64_t(pal[i & 15]) << 32;
+    t.hash = hash;
+    if (replacing) {
+        // Rare (more palettes in use than tables): index all again rather than delete one.
+        std::memset(pair_index, -1, sizeof pair_index);
+        for (int i = 0; i < PAIR_TABLES; ++i) index_pair_table(i);
+    } else {
+        index_pair_table(table);
+    }
+    return t.pairs;
+}
+
+// A colour table as 32-bit pixels: RGBQUAD's bytes (blue, green, red, reserved) read as one
+// little-endian word are 0xXXRRGGBB already; only the top byte is replaced.
+static_assert(std::endian::native == std::endian::little, "palette words are read little-endian");
+void palette_of(const win::RGBQUAD* table, int colours, int entries, uint32_t* pal) {
+    if (colours == 16) {  // the common full 4-bit table: a fixed count the compiler unrolls
+        std::memcpy(pal, table, 16 * sizeof(uint32_t));
+        for (int i = 0; i < 16; ++i) pal[i] = (pal[i] & 0x00FFFFFFu) | 0xFF000000u;
+        return;
+    }
+    std::memcpy(pal, table, size_t(colours) * sizeof(uint32_t));
+    for (int i = 0; i < colours; ++i) pal[i] = (pal[i] & 0x00FFFFFFu) | 0xFF000000u;
+    for (int i = colours; i < entries; ++i) pal[i] = 0xFF000000u;
+}
+
+bool rop_of(win::DWORD rop, Rop* out) {
+    switch (rop) {
+        case win::SRCCOPY:
+            *out = ROP_COPY;
+            return true;
+        case win::SRCPAINT:
+            *out = ROP_PAINT;
+            return true;
+        case win::SRCAND:
+            *out = ROP_AND;
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <int R>
+inline void apply(uint32_t& d, uint32_t s) {
+    if constexpr (R == ROP_COPY) d = s;
+    if constexpr (R == ROP_PAINT) d |= s;
+    if constexpr (R == ROP_AND) d &= s;
+}
+
+// Four pixels (two source bytes) at a time: two pair entries make one 128-bit word, so each
+// operation is one load, one OR/AND and one store per four pixels.
+template <int R>
+inline void quad4(uint32_t* d, const uint64_t* left, const uint64_t* right) {
+#if defined(__SSE2__)
+    // Both entries straight into the two halves of one register (movq, movhps).
+    __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+    s = _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(s), reinterpret_cast<const __m64*>(right)));
+    auto* q = reinterpret_cast<__m128i*>(d);
+    if constexpr (R == ROP_PAINT) s = _mm_or_si128(s, _mm_loadu_si128(q));
+    if constexpr (R == ROP_AND) s = _mm_and_si128(s, _mm_loadu_si128(q));
+    _mm_storeu_si128(q, s);
+#else
+    uint64_t v[2];
+    std::memcpy(v, d, sizeof v);
+    if constexpr (R == ROP_COPY) v[0] = *left, v[1] = *right;
+    if constexpr (R == ROP_PAINT) v[0] |= *left, v[1] |= *right;
+    if constexpr (R == ROP_AND) v[0] &= *left, v[1] &= *right;
+    std::memcpy(d, v, sizeof v);
+#endif
+}
+
+// One run of `n` pixels from a 4-bit row starting at pixel `sx` (left pixel in the high nibble).
+template <int R>
+inline void row4(uint32_t* __restrict d, const uint8_t* __restrict src, int sx, int n,
+                 const uint64_t* __restrict pairs) {
+    const uint8_t* p = src + (sx >> 1);
+    if (sx & 1) {
+        apply<R>(*d++, uint32_t(pairs[*p++ & 15] >> 32));  // right half of byte 0x0N
+        --n;
+    }
+    for (; n >= 8; n -= 8, d += 8, p += 4) {
+        quad4<R>(d, &pairs[p[0]], &pairs[p[1]]);
+        quad4<R>(d + 4, &pairs[p[2]], &pairs[p[3]]);
+    }
+    if (n >= 4) {
+        quad4<R>(d, &pairs[p[0]], &pairs[p[1]]);
+        d += 4;
+        p += 2;
+        n -= 4;
+    }
+    if (n >= 2) {
+        uint64_t v, s = pairs[*p++];
+        std::memcpy(&v, d, sizeof v);
+        if constexpr (R == ROP_COPY) v = s;
+        if constexpr (R == ROP_PAINT) v |= s;
+        if constexpr (R == ROP_AND) v &= s;
+        std::memcpy(d, &v, sizeof v);
+        d += 2;
+        n -= 2;
+    }
+    if (n > 0) apply<R>(*d, uint32_t(pairs[*p]));  // left half: the high nibble's colour
+}
+
+template <int R>
+inline void row8(uint32_t* __restrict d, const uint8_t* __restrict src, int sx, int n,
+                 const uint32_t* __restrict pal) {
+    const uint8_t* p = src + sx;
+    for (int i = 0; i < n; ++i) apply<R>(d[i], pal[p[i]]);
+}
+
+template <int R>
+inline void row32(uint32_t* d, const uint32_t* s, int n) {
+    if constexpr (R == ROP_COPY) {
+        std::memmove(d, s, size_t(n) * sizeof(uint32_t));
+    } else {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            auto* q = reinterpret_cast<__m128i*>(d + i);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if constexpr (R == ROP_PAINT) _mm_storeu_si128(q, _mm_or_si128(_mm_loadu_si128(q), v));
+            if constexpr (R == ROP_AND) _mm_storeu_si128(q, _mm_and_si128(_mm_loadu_si128(q), v));
+        }
+#endif
+        for (; i < n; ++i) apply<R>(d[i], s[i]);
+    }
+}
+
+// The kept pictures' kernels over blocks of rows: `rows` rows of `n` pixels, destination and
+// source rows `ds` and `ss` pixels apart. A frame runs them a few hundred times over short rows,
+// so they are plain loops the compiler vectorises; on x86-64 it also builds an AVX2 version
+// (eight pixels per operation) that is chosen once at start where the processor has it.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VORNIK_NO_CPU_DISPATCH)
+#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_KERNEL
+#endif
+
+void copy_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict s, size_t ss, int n,
+                int rows) {
+    const size_t bytes = size_t(n) * sizeof(uint32_t);
+    if (ds == size_t(n) && ss == size_t(n)) {
+        std::memcpy(d, s, bytes * size_t(rows));  // both blocks are contiguous: one copy
+        return;
+    }
+    for (int y = 0; y < rows; ++y, d += ds, s += ss) std::memcpy(d, s, bytes);
+}
+
+// Eight pixels as one vector: one AVX2 register, or two SSE2 registers in the default build.
+// The vectors never cross a call whose ABI matters (all of this is internal to the file), so
+// GCC's note that passing them changes with AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
+inline Pixels8 load8(const uint32_t* p) {
+    Pixels8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store8(uint32_t* p, const Pixels8& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One row of `n` pixels, eight at a time: `eight(i)` computes pixels i..i+7 from what they
+// hold now, `one(i)` does a single pixel. A row whose length is not a multiple of eight ends
+// with its last eight pixels, overlapping the ones before: they are computed first, before
+// anything in the row is written, so they come out as the loop makes them, and no load waits
+// for a store it half overlaps.
+template <class Eight, class One>
+inline void row_by_8(uint32_t* d, int n, Eight eight, One one) {
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) one(i);
+        return;
+    }
+    const bool ragged = n % 8 != 0;
+    const Pixels8 last = ragged ? eight(n - 8) : Pixels8{};
+    for (int i = 0; i + 8 <= n; i += 8) store8(d + i, eight(i));
+    if (ragged) store8(d + n - 8, last);
+}
+
+ROW_KERNEL void or_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict s, size_t ss,
+                         int n, int rows) {
+    for (int y = 0; y < rows; ++y, d += ds, s += ss) {
+        row_by_8(
+            d, n, [&](int i) { return load8(d + i) | load8(s + i); }, [&](int i) { d[i] |= s[i]; });
+    }
+}
+
+ROW_KERNEL void and_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict s,
+                          size_t ss, int n, int rows) {
+    for (int y = 0; y < rows; ++y, d += ds, s += ss) {
+        row_by_8(
+            d, n, [&](int i) { return load8(d + i) & load8(s + i); }, [&](int i) { d[i] &= s[i]; });
+    }
+}
+
+// D = (D | a) & b: a pair's SRCPAINT and SRCAND in one pass.
+ROW_KERNEL void pair_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict a,
+                           size_t as, const uint32_t* __restrict b, size_t bs, int n, int rows) {
+    for (int y = 0; y < rows; ++y, d += ds, a += as, b += bs) {
+        row_by_8(
+            d, n, [&](int i) { return (load8(d + i) | load8(a + i)) & load8(b + i); },
+            [&](int i) { d[i] = (d[i] | a[i]) & b[i]; });
+    }
+}
+
+// Pictures whose rows lie in the program's resources never change: each is converted to
+// 32-bit pixels the first time it is drawn and kept, with the header and colours it was
+// converted with, so that later draws are plain 32-bit row operations. The store is fixed
+// (nothing is allocated while the program runs); a picture that does not fit is drawn from
+// its 4-bit or 8-bit rows as before.
+constexpr int KEPT_PICTURES = 256;  // pictures kept
+constexpr int KEPT_SLOTS = 512;     // records (open addressing by `bits`), a power of two
+constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
+constexpr int KEPT_TABLE = 16;                   // colours kept in the record itself
+// Pictures narrower than this are kept with rows padded to whole vectors of eight pixels,
+// each row starting on a 32-byte boundary: they are the small ones that a frame ORs and ANDs
+// many times, and a vector read that straddles two cache lines costs about twice as much.
+// Wider ones stay packed, so that a block of their whole rows copies in one piece.
+constexpr int KEPT_PADDED_BELOW = 64;
+// What a draw reads of a kept picture fills two cache lines: the key, the header and the
+// first colours. A longer colour table keeps the rest in the store, in front of the pixels.
+struct alignas(64) KeptPicture {
+    const void* bits;                // the rows' address in the resource: the key
+    const win::BITMAPINFO* info;     // where the header was last checked (dib_layout)
+    uint32_t* pixels;                // width x rows, rows from the top
+    win::BITMAPINFOHEADER header;    // the header it was converted with
+    win::RGBQUAD table[KEPT_TABLE];  // the first colours it was converted with
+};
+static_assert(sizeof(KeptPicture) == 128, "a kept picture's record is two cache lines");
+struct alignas(64) KeptStore {
+    KeptPicture pictures[KEPT_SLOTS];  // found by hashing `bits`; null `bits`: free
+    int count = 0;
+    size_t used = 0;          // pixels of `store` handed out
+    uint64_t generation = 0;  // the resource table's generation they came from
+    alignas(64) uint32_t store[KEPT_PIXELS];
+};
+KeptStore kept;
+
+// Rows and colour table entries of a picture whose header dib_layout accepted.
+int rows_of(const win::BITMAPINFOHEADER& h) {
+    return h.biHeight > 0 ? h.biHeight : -h.biHeight;
+}
+// Pixels from one kept row to the next.
+size_t stride_of(const win::BITMAPINFOHEADER& h) {
+    const size_t w = size_t(h.biWidth);
+    return w < KEPT_PADDED_BELOW ? (w + 7) & ~size_t(7) : w;
+}
+int colours_of(const win::BITMAPINFOHEADER& h) {
+    const win::DWORD entries = win::DWORD(1) << h.biBitCount;
+    return h.biClrUsed == 0 || h.biClrUsed > entries ? int(entries) : int(h.biClrUsed);
+}
+
+void forget_kept_now() {
+    kept.count = 0;
+    kept.used = 0;
+    for (KeptPicture& k : kept.pictures) k.bits = nullptr;
+    kept.generation = resource_generation();
+}
+
+unsigned kept_slot_of(const void* bits) {
+    return unsigned((uint64_t(uintptr_t(bits)) * 0x9E3779B97F4A7C15ull) >> 40) & (KEPT_SLOTS - 1);
+}
+
+// The kept picture's header and colour table equal `h` and `table`.
+bool same_picture(const KeptPicture& k, const win::BITMAPINFOHEADER& h, const win::RGBQUAD* table) {
+    if (std::memcmp(&k.header, &h, sizeof h) != 0) return false;
+    const int colours = colours_of(h);
+    if (colours == KEPT_TABLE) return std::memcmp(k.table, table, sizeof k.table) == 0;
+    if (colours < KEPT_TABLE)
+        return std::memcmp(k.table, table, size_t(colours) * sizeof(win::RGBQUAD)) == 0;
+    const auto* rest = reinterpret_cast<const win::RGBQUAD*>(k.pixels) - (colours - KEPT_TABLE);
+    return std::memcmp(k.table, table, sizeof k.table) == 0 &&
+           std::memcmp(rest, table + KEPT_TABLE,
+                       size_t(colours - KEPT_TABLE) * sizeof(win::RGBQUAD)) == 0;
+}
+
+// Where the hash walk for `bits` starts; the store is emptied first when the resources it
+// was converted from are gone.
+unsigned first_kept_slot(const void* bits) {
+    if (kept.generation != resource_generation()) {
+        finish_blits();  // the held paint reads the store
+        forget_kept_now();
+    }
+    return kept_slot_of(bits);
+}
+
+// The kept picture drawn before from these rows with this header at `info`, its header and
+// colour table unchanged: what dib_layout found for them then holds now, so the header is not
+// checked again. Null otherwise.
+KeptPicture* kept_for(const void* bits, const win::BITMAPINFO* info) {
+    for (unsigned slot = first_kept_slot(bits); kept.pictures[slot].bits;
+         slot = (slot + 1) & (KEPT_SLOTS - 1)) {
+        KeptPicture& k = kept.pictures[slot];
+        if (k.bits == bits && k.info == info &&
+            same_picture(k, info->bmiHeader,
+                         reinterpret_cast<const win::RGBQUAD*>(
+                             reinterpret_cast<const uint8_t*>(info) + k.header.biSize))) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+// The kept picture of `bits` with the header and colour table that dib_layout has just checked
+// at `info`, or null with the free slot where it belongs in `free_slot`.
+KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibLayout& dib,
+                       unsigned* free_slot) {
+    unsigned slot = first_kept_slot(bits);
+    for (; kept.pictures[slot].bits; slot = (slot + 1) & (KEPT_SLOTS - 1)) {
+        KeptPicture& k = kept.pictures[slot];
+        if (k.bits == bits && same_picture(k, info->bmiHeader, dib.colour_table)) {
+            k.info = info;
+            return &k;
+        }
+    }
+    *free_slot = slot;
+    return nullptr;
+}
+
+// Converts and keeps a picture that find_kept did not have (`slot` is the free slot it
+// found); null when the store is full. Out of line: it runs once per picture.
+[[gnu::noinline]] const KeptPicture* keep_picture(const void* bits, const win::BITMAPINFO* info,
+                                                  const DibLayout& dib, const uint32_t* pal,
+                                                  const uint64_t* pairs, unsigned slot) {
+    const win::BITMAPINFOHEADER& h = info->bmiHeader;
+    const size_t extra = dib.colours > KEPT_TABLE ? size_t(dib.colours - KEPT_TABLE) : 0;
+    const size_t stride = stride_of(h);
+    const size_t size = stride * size_t(dib.height);
+    // The rows start on a 32-byte boundary, the colours past the record's right in front.
+    const size_t at = (kept.used + extra + 7) & ~size_t(7);
+    if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS || at > KEPT_PIXELS ||
+        size > KEPT_PIXELS - at) {
+        return nullptr;
+    }
+    KeptPicture& k = kept.pictures[slot];
+    k.bits = bits;
+    k.info = info;
+    k.header = h;
+    const int first = dib.colours < KEPT_TABLE ? dib.colours : KEPT_TABLE;
+    std::memcpy(k.table, dib.colour_table, size_t(first) * sizeof(win::RGBQUAD));
+    k.pixels = kept.store + at;
+    if (extra > 0) {  // the rest, in front of the pixels
+        std::memcpy(k.pixels - extra, dib.colour_table + KEPT_TABLE, extra * sizeof(win::RGBQUAD));
+    }
+    const auto* base = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < dib.height; ++y) {
+        const uint8_t* line = base + size_t(h.biHeight > 0 ? dib.height - 1 - y : y) * dib.stride;
+        uint32_t* d = k.pixels + size_t(y) * stride;
+        if (h.biBitCount == 4) {
+            row4<ROP_COPY>(d, line, 0, h.biWidth, pairs);
+        } else {
+            row8<ROP_COPY>(d, line, 0, h.biWidth, pal);
+        }
+    }
+    kept.used = at + size;
+    ++kept.count;
+    return &k;
+}
+
+// Calls fn(y, x0, x1) for every run of `area` (surface coordinates, inside t.clip) that the
+// DC's clip region lets through.
+template <class F>
+void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
+    if (!t.region) {
+        for (int y = area.top; y < area.bottom; ++y) fn(y, int(area.left), int(area.right));
+        return;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+        region_row_spans(*t.region, y - t.origin_y, area.left - t.origin_x, area.right - t.origin_x,
+                         [&](int a, int b) { fn(y, a + t.origin_x, b + t.origin_x); });
+    }
+}
+
+// A blit's rectangles: the destination in surface pixels and where its top-left pixel comes
+// from in the source (top-down source coordinates). False when nothing is left after clipping.
+// Worked in 64 bits: coordinates anywhere in the int range neither wrap nor draw.
+[[gnu::always_inline]] inline bool clip_blit(const DrawTarget& t, int dx, int dy, int w, int h,
+                                             int sx, int sy, int src_w, int src_h, win::RECT* area,
+                                             int* src_x, int* src_y) {
+    int64_t x = dx, y = dy, width = w, height = h, from_x = sx, from_y = sy;
+    // Inside the source first.
+    if (from_x < 0) {
+        x -= from_x;
+        width += from_x;
+        from_x = 0;
+    }
+    if (from_y < 0) {
+        y -= from_y;
+        height += from_y;
+        from_y = 0;
+    }
+    width = std::min<int64_t>(width, src_w - from_x);
+    height = std::min<int64_t>(height, src_h - from_y);
+    if (width <= 0 || height <= 0) return false;
+    const int64_t left = x + t.origin_x, top = y + t.origin_y;
+    const int64_t l = std::max<int64_t>(left, t.clip.left), tp = std::max<int64_t>(top, t.clip.top);
+    const int64_t r = std::min<int64_t>(left + width, t.clip.right);
+    const int64_t b = std::min<int64_t>(top + height, t.clip.bottom);
+    if (r <= l || b <= tp) return false;
+    // Inside the clip: ints. Stored as one 16-byte word, so that a later copy of the whole
+    // rectangle reads it back without waiting for four separate stores.
+    typedef int Rect4 __attribute__((vector_size(16)));
+    const Rect4 corners = {int(l), int(tp), int(r), int(b)};
+    static_assert(sizeof corners == sizeof *area, "a RECT is four ints");
+    std::memcpy(area, &corners, sizeof corners);
+    *src_x = int(from_x + (l - left));  // inside the source: ints
+    *src_y = int(from_y + (tp - top));
+    return true;
+}
+
+// A pair is drawn as the program draws it, SRCPAINT then SRCAND at the same place, but in one
+// pass: a SRCPAINT of a kept picture is held back until the next drawing. When that is a
+// SRCAND of a kept picture over exactly the same pixels, both are applied together,
+// D = (D | S1) & S2, reading and writing each pixel once; anything else first does the held
+// one. Whatever looks at or changes pixels, DCs or clips finishes it first (finish_blits).
+struct HeldPaint {
+    bool held = false;
+    DrawTarget t;           // where it draws
+    win::RECT area;         // surface pixels
+    const uint32_t* first;  // the kept pixel for the area's top-left corner
+    int width;              // pixels from one of its kept rows to the next
+};
+HeldPaint held_paint;
+
+bool same_place(const HeldPaint& p, const DrawTarget& t, const win::RECT& area) {
+    return p.t.pixels == t.pixels && p.t.stride == t.stride && p.t.origin_x == t.origin_x &&
+           p.t.origin_y == t.origin_y && p.t.region == t.region && p.area.left == area.left &&
+           p.area.top == area.top && p.area.right == area.right && p.area.bottom == area.bottom;
+}
+
+// Draws `area` (surface pixels) of a kept picture whose pixel for the area's top-left corner
+// is `first`, its rows `width` pixels apart: the whole block at once, or run by run through a clip
+// region.
+void draw_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
+               int width) {
+    auto block = [&](uint32_t* d, const uint32_t* s, int n, int rows) {
+        switch (r) {
+            case ROP_COPY:
+                copy_block(d, size_t(t.stride), s, size_t(width), n, rows);
+                break;
+            case ROP_PAINT:
+                or_block(d, size_t(t.stride), s, size_t(width), n, rows);
+                break;
+            case ROP_AND:
+                and_block(d, size_t(t.stride), s, size_t(width), n, rows);
+                break;
+        }
+    };
+    uint32_t* corner = t.pixels + size_t(area.top) * size_t(t.stride) + size_t(area.left);
+    if (!t.region) {
+        block(corner, first, area.right - area.left, area.bottom - area.top);
+        return;
+    }
+    for_each_run(t, area, [&](int y, int x0, int x1) {
+        const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
+        block(corner + row * size_t(t.stride) + col, first + row * size_t(width) + col, x1 - x0, 1);
+    });
+}
+
+// Draws a kept picture with raster operation `r`, holding back a SRCPAINT as above.
+void blit_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
+               int width) {
+    if (r == ROP_AND && held_paint.held && same_place(held_paint, t, area)) {
+        held_paint.held = false;
+        const uint32_t* a = held_paint.first;
+        const size_t as = size_t(held_paint.width), bs = size_t(width), ds = size_t(t.stride);
+        uint32_t* corner = t.pixels + size_t(area.top) * ds + size_t(area.left);
+        if (!t.region) {
+            pair_block(corner, ds, a, as, first, bs, area.right - area.left,
+                       area.bottom - area.top);
+        } else {
+            for_each_run(t, area, [&](int y, int x0, int x1) {
+                const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
+                pair_block(corner + row * ds + col, ds, a + row * as + col, as,
+                           first + row * bs + col, bs, x1 - x0, 1);
+            });
+        }
+        mark_drawn(t);
+        return;
+    }
+    finish_blits();
+    if (r == ROP_PAINT) {
+        // Member by member: a whole-record assignment went through a temporary on the stack
+        // whose reloads straddled its stores, stalling each time.
+        held_paint.held = true;
+        held_paint.t = t;
+        held_paint.area = area;
+        held_paint.first = first;
+        held_paint.width = width;
+        return;
+    }
+    draw_kept(r, t, area, first, width);
+    mark_drawn(t);
+}
+
+}  // namespace
+
+void forget_kept_pictures() {
+    finish_blits();
+    forget_kept_now();
+}
+
+void finish_blits() {
+    if (!held_paint.held) return;
+    held_paint.held = false;
+    draw_kept(ROP_PAINT, held_paint.t, held_paint.area, held_paint.first, held_paint.width);
+    mark_drawn(held_paint.t);
+}
+
+bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out) {
+    const auto* header = reinterpret_cast<const uint8_t*>(info);
+    const uint8_t* start;
+    size_t size;
+    const bool info_held = memory_holding(header, &start, &size);
+    size_t room = info_held ? size - size_t(header - start) : SIZE_MAX;  // bytes from `info` on
+    if (room < sizeof(win::BITMAPINFOHEADER)) return false;
+    const win::BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bpp = h.biBitCount;
+    if ((bpp != 4 && bpp != 8) || h.biCompression != win::BI_RGB || h.biWidth <= 0 ||
+        h.biHeight == 0 || h.biHeight == INT32_MIN || h.biSize < sizeof(win::BITMAPINFOHEADER) ||
+        h.biSize > MAX_INFO_HEADER) {
+        return false;
+    }
+    const int entries = 1 << bpp;
+    // A count above what the depth can index is taken as a full table, as a count of 0 is.
+    const int colours =
+        h.biClrUsed == 0 || h.biClrUsed > win::DWORD(entries) ? entries : int(h.biClrUsed);
+    if (room < h.biSize + size_t(colours) * sizeof(win::RGBQUAD)) return false;
+    const int height = h.biHeight > 0 ? h.biHeight : -h.biHeight;
+    const uint64_t stride = (uint64_t(h.biWidth) * uint64_t(bpp) + 31) / 32 * 4;
+    const uint64_t image_bytes = stride * uint64_t(height);
+    if (image_bytes > MAX_IMAGE_BYTES) return false;
+    out->constant = false;
+    if (bits && resource_holding(bits, &start, &size)) {
+        out->constant = true;  // a resource: read-only for the life of the process
+    } else if (!bits || !memory_holding(bits, &start, &size)) {
+        start = nullptr;
+    }
+    if (start && size - size_t(static_cast<const uint8_t*>(bits) - start) < image_bytes) {
+        return false;  // the rows run past the resource or section that holds them
+    }
+    out->height = height;
+    out->stride = size_t(stride);
+    out->image_bytes = size_t(image_bytes);
+    out->colour_table = reinterpret_cast<const win::RGBQUAD*>(header + h.biSize);
+    out->colours = colours;
+    return true;
+}
+
+}  // namespace platform
+
+namespace win {
+
+using platform::DrawTarget;
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+    platform::Rop r;
+    if (!platform::rop_of(rop, &r) || !platform::dc_live(source)) return FALSE;
+    DrawTarget t;
+    if (!platform::draw_target(dest, &t)) return FALSE;
+    // The source: a bitmap (32 or 8 bits) or a window's surface.
+    const uint32_t* src_base = nullptr;  // the buffer the source pixels live in
+    const uint32_t* src32 = nullptr;     // the source's logical (0, 0)
+    const BitmapRec* src8 = nullptr;
+    int src_stride = 0, src_w = 0, src_h = 0;
+    if (source->window) {
+        DrawTarget s;
+        if (!platform::draw_target(source, &s)) return FALSE;
+        src_base = s.pixels;
+        src32 = s.pixels + s.origin_y * s.stride + s.origin_x;
+        src_stride = s.stride;
+        src_w = source->window->rect.right - source->window->rect.left;
+        src_h = source->window->rect.bottom - source->window->rect.top;
+    } else if (source->bitmap && source->bitmap->bits == 32) {
+        src_base = src32 = source->bitmap->pixels.data();
+        src_stride = src_w = source->bitmap->width;
+        src_h = source->bitmap->height;
+    } else if (source->bitmap && source->bitmap->bits == 8) {
+        src8 = source->bitmap;
+        src_w = src8->width;
+        src_h = src8->height;
+    } else {
+        return FALSE;
+    }
+    win::RECT area;
+    int fx, fy;
+    if (!platform::clip_blit(t, x, y, width, height, sx, sy, src_w, src_h, &area, &fx, &fy)) {
+        return TRUE;  // nothing visible: done
+    }
+    if (r == platform::ROP_COPY && !src8 && src_base != t.pixels && t.top_level) {
+        // Into a window: only runs that differ from what it holds are copied, and only they
+        // are marked for the next present, so a frame identical to the one on the screen is
+        // not presented again.
+        win::RECT changed{area.right, area.bottom, area.left, area.top};  // none yet
+        platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
+            const uint32_t* s =
+                src32 + size_t(fy + (yy - area.top)) * src_stride + (fx + (x0 - area.left));
+            uint32_t* d = t.pixels + size_t(yy) * t.stride + x0;
+            const size_t bytes = size_t(x1 - x0) * sizeof(uint32_t);
+            if (std::memcmp(d, s, bytes) == 0) return;
+            std::memcpy(d, s, bytes);
+            changed = {std::min<int>(changed.left, x0), std::min<int>(changed.top, yy),
+                       std::max<int>(changed.right, x1), std::max<int>(changed.bottom, yy + 1)};
+        });
+        if (changed.left < changed.right) platform::mark_surface(t.top_level, changed);
+        return TRUE;
+    }
+    auto run = [&](auto rop_tag) {
+        constexpr int R = decltype(rop_tag)::value;
+        if (src8) {
+            platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
+                int row = fy + (yy - area.top);
+                const uint8_t* line =
+                    src8->indices.data() +
+                    size_t(src8->bottom_up ? src8->height - 1 - row : row) * src8->stride;
+                platform::row8<R>(t.pixels + size_t(yy) * t.stride + x0, line,
+                                  fx + (x0 - area.left), x1 - x0, src8->palette);
+            });
+            return;
+        }
+        // Source and destination in one buffer: rows in a safe order, and runs that are not
+        // plain copies go through the scratch row.
+        const bool same = src_base == t.pixels;
+        auto source_row = [&](int yy, int x0) {
+            return src32 + size_t(fy + (yy - area.top)) * src_stride + (fx + (x0 - area.left));
+        };
+        auto one_row = [&](int yy, int x0, int x1) {
+            const uint32_t* s = source_row(yy, x0);
+            uint32_t* d = t.pixels + size_t(yy) * t.stride + x0;
+            if (same && R != platform::ROP_COPY) {
+                auto& tmp = platform::scratch_row;
+                if (tmp.size() < size_t(x1 - x0)) tmp.resize(size_t(x1 - x0));
+                std::memcpy(tmp.data(), s, size_t(x1 - x0) * sizeof(uint32_t));
+                s = tmp.data();
+            }
+            platform::row32<R>(d, s, x1 - x0);
+        };
+        if (same && source_row(area.top, area.left) < t.pixels + size_t(area.top) * t.stride) {
+            for (int yy = area.bottom - 1; yy >= area.top; --yy) {
+                win::RECT one{area.left, yy, area.right, yy + 1};
+                platform::for_each_run(t, one, one_row);
+            }
+        } else {
+            platform::for_each_run(t, area, one_row);
+        }
+    };
+    switch (r) {
+        case platform::ROP_COPY:
+            run(std::integral_constant<int, platform::ROP_COPY>{});
+            break;
+        case platform::ROP_PAINT:
+            run(std::integral_constant<int, platform::ROP_PAINT>{});
+            break;
+        case platform::ROP_AND:
+            run(std::integral_constant<int, platform::ROP_AND>{});
+            break;
+    }
+    platform::mark_drawn(t);
+    return TRUE;
+}
+
+// For a bottom-up picture the source rectangle's (sx, sy) is its lower-left corner counted
+// from the picture's bottom row, as the blit has always counted it.
+int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    platform::Rop r;
+    if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
+    if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
+    // A picture kept from an earlier draw with the same header skips the header's check.
+    const platform::KeptPicture* k = platform::kept_for(bits, info);
+    platform::DibLayout dib;
+    if (!k && !platform::dib_layout(info, bits, &dib)) return 0;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bpp = h.biBitCount;
+    DrawTarget scratch;
+    const DrawTarget* target = platform::target_of(dest, &scratch, false);  // a held paint
+    if (!target) return 0;                                                  // may pair with it
+    const DrawTarget& t = *target;
+    const int w = h.biWidth;
+    const int ht = k ? platform::rows_of(k->header) : dib.height;
+    const bool bottom_up = h.biHeight > 0;
+    // Top-down row of the source's top. Outside the int range the source rectangle holds no
+    // row of the picture: nothing to draw.
+    const int64_t top_row = bottom_up ? int64_t(ht) - sy - sh : int64_t(sy);
+    if (top_row < INT32_MIN || top_row > INT32_MAX) return dh;
+    win::RECT area;
+    int fx, fy;
+    if (!platform::clip_blit(t, dx, dy, dw, dh, sx, int(top_row), w, ht, &area, &fx, &fy)) {
+        return dh;
+    }
+
+    uint32_t pal[256];
+    const uint64_t* pairs = nullptr;
+    if (!k) {
+        unsigned slot = 0;
+        if (dib.constant) k = platform::find_kept(bits, info, dib, &slot);
+        if (!k) {
+            // The palette as 32-bit pixels, once per call.
+            platform::palette_of(dib.colour_table, dib.colours, 1 << bpp, pal);
+            if (bpp == 4) pairs = platform::pairs_for(pal);
+            if (dib.constant) k = platform::keep_picture(bits, info, dib, pal, pairs, slot);
+        }
+    }
+    if (k) {
+        const size_t stride = platform::stride_of(k->header);
+        platform::blit_kept(r, t, area, k->pixels + size_t(fy) * stride + size_t(fx), int(stride));
+        return dh;
+    }
+    const size_t stride = dib.stride;
+    platform::finish_blits();
+
+    const auto* base = static_cast<const uint8_t*>(bits);
+    // Source rows are walked by pointer from the area's top row, up the buffer when bottom-up.
+    const uint8_t* first_line = base + size_t(bottom_up ? ht - 1 - fy : fy) * stride;
+    const ptrdiff_t line_step = bottom_up ? -ptrdiff_t(stride) : ptrdiff_t(stride);
+    auto run = [&](auto rop_tag, auto bpp_tag) {
+        constexpr int R = decltype(rop_tag)::value;
+        constexpr int B = decltype(bpp_tag)::value;
+        auto one_row = [&](uint32_t* d, const uint8_t* line, int from, int n) {
+            if constexpr (B == 4) {
+                platform::row4<R>(d, line, from, n, pairs);
+            } else {
+                platform::row8<R>(d, line, from, n, pal);
+            }
+        };
+        if (!t.region) {
+            // The whole area: one span per row, no per-row lookups.
+            const int n = area.right - area.left;
+            const uint8_t* line = first_line;
+            uint32_t* d = t.pixels + size_t(area.top) * t.stride + area.left;
+            for (int yy = area.top; yy < area.bottom; ++yy, line += line_step, d += t.stride) {
+                one_row(d, line, fx, n);
+            }
+            return;
+        }
+        platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
+            const uint8_t* line = first_line + ptrdiff_t(yy - area.top) * line_step;
+            one_row(t.pixels + size_t(yy) * t.stride + x0, line, fx + (x0 - area.left), x1 - x0);
+        });
+    };
+    using four = std::integral_constant<int, 4>;
+    using eight = std::integral_constant<int, 8>;
+    using copy = std::integral_constant<int, platform::ROP_COPY>;
+    using paint = std::integral_constant<int, platform::ROP_PAINT>;
+    using band = std::integral_constant<int, platform::ROP_AND>;
+    switch (r) {
+        case platform::ROP_COPY:
+            bpp == 4 ? run(copy{}, four{}) : run(copy{}, eight{});
+            break;
+        case platform::ROP_PAINT:
+            bpp == 4 ? run(paint{}, four{}) : run(paint{}, eight{});
+            break;
+        case platform::ROP_AND:
+            bpp == 4 ? run(band{}, four{}) : run(band{}, eight{});
+            break;
+    }
+    platform::mark_drawn(t);
+    return dh;
+}
+
+}  // namespace win
