@@ -4,10 +4,10 @@
 
 #include "app/app.h"
 #include "app/menu.h"
-#include "app/window_outline.h"
 #include "game/game.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
+#include "render/window_outline.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/session.h"
-#include "app/step.h"
+#include "app/sound_handover.h"
 #include "app/web_page.h"
 #include "game/game.h"
 #include "input/key_custom.h"

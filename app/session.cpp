@@ -11,7 +11,7 @@
 
 #include "app/options.h"
 #include "app/recording.h"
-#include "app/step.h"
+#include "app/sound_handover.h"
 #include "game/game.h"
 #include "platform/win/win_user.h"
 

@@ -20,27 +20,33 @@
 //   2. play_tick(): phases.cpp picks the phase; in play, update_level, rise_tick (rise.cpp:
 //      timer, row build, scroll, slide, blink; then find_links in links.cpp, clear_tick and
 //      popup_tick in clear.cpp), then cursor_tick (cursor.cpp: cursor, NEXT, PAUSE, swap);
-//   3. hand_over_sounds() plays the step's requests through sound/ in order;
+//   3. hand_over_sounds() (app/sound_handover.cpp) plays the step's requests through sound/
+//      in order;
 //   4. a recording notes the step; the main loop invalidates the play screen.
 // Between steps the window procedures write the record: the frame window FLAG_INACTIVE, the
 // menu set_pause (its sounds handed over at once), mouse_next and the key customization, the
 // play screen's mouse messages mouse_to_cell and mouse_clicked. Painting (render/) changes
 // only danger_lamp and danger_lamp_ticks, starts and stops the danger loop, and hides or shows
 // the system pointer; nothing of play depends on it.
-// One thread: the audio callback inside the platform layer is the only other thread, behind
-// the device lock; nothing of the program runs on it.
-// The backend seam: the program calls the Windows-named services of platform/ (namespace
-// win); those run over the small interface of platform/backend.h, which platform/sdl/ (the real
-// desktop) and platform/headless/ (tests: virtual clock, injected input, frames in memory)
-// implement.
+// One thread runs the program. Beside it, inside the platform layer only: the audio callback,
+// behind the device lock, and (sdl/) a signal thread that only turns a signal into the
+// normal close; nothing of the program runs on them.
+// The platform layer: the program includes only the Windows names of platform/win/ (namespace
+// win) and the project's own few platform functions of platform/own/ (namespace platform:
+// pads, file status, folders, the own page, the display scale, mute, display lost). Our
+// implementation of them lies in platform/windowing/, drawing/, dialogs/ and services/, over
+// the small seam of platform/backend.h, which platform/sdl/ (the real desktop) and
+// platform/headless/ (tests: virtual clock, injected input, frames in memory) implement.
 // The rooms depend one way, in the order of the top CMakeLists.txt: game and platform link
-// nothing of ours; input, sound and settings link game and platform; render links those and
-// sound; app links them all. Configuring checks it (vornik_check_includes): every include of a
-// room names itself or a room it links, and each room links only rooms made before it, so
-// the includes cannot form a circle.
+// nothing of ours; input, sound (of the core only its ids, game/sound_ids.h) and settings
+// link game and platform; render links those and sound; app links them all. Configuring checks it
+// (vornik_check_includes): every include of a room names itself or a room it links, and each room
+// links only rooms made before it, so the includes cannot form a circle.
 #pragma once
 
 #include <cstdint>
+
+#include "game/sound_ids.h"  // SOUND_ ids, SOUND_COUNT
 
 // ---- Cells -------------------------------------------------------------------------------
 
@@ -127,18 +133,6 @@ struct LevelEntry {
 extern const LevelEntry LEVEL_TABLE[LEVEL_COUNT];
 
 // ---- Sound requests ------------------------------------------------------------------------
-
-// Sound ids. A smaller priority number passed with an id is the more important sound.
-constexpr int SOUND_STOP = -1;       // stops whatever plays
-constexpr int SOUND_MOVE = 0;        // the cursor moved
-constexpr int SOUND_SWAP = 1;        // a swap started
-constexpr int SOUND_CLEAR = 2;       // a clear runs (looped)
-constexpr int SOUND_DANGER = 3;      // panels near the top (looped)
-constexpr int SOUND_GAME_OVER = 4;   // game over
-constexpr int SOUND_FANFARE = 5;     // game start, all-clear bonus
-constexpr int SOUND_CONTINUE = 6;    // the continue prompt opens
-constexpr int SOUND_TOPPED_OUT = 7;  // the field topped out
-constexpr int SOUND_COUNT = 8;
 
 struct SoundRequest {
     int32_t id;        // SOUND_ id

@@ -38,12 +38,11 @@ void audio_unlock();
 // Opens an address with the desktop's handler, with an argument vector and no shell.
 bool open_address(const char* address);
 
-// ---- Windows ---------------------------------------------------------------------------------
-// The layer keeps every window of the program: classes, children, styles,
-// regions, update regions, messages, painting. A backend only shows the top-level ones: it
-// gets a finished 32-bit surface, a shape mask and a few properties per native window, and
-// reports what the desktop does (keys, pointer, focus, close requests, moves). All calls come
-// from the program's one thread, from inside the layer.
+// ---- Windows -------------------------------------------------------------------------------
+// The layer keeps every window of the program: classes, children, styles, regions, update
+// regions, messages, painting. A backend only shows the top-level ones: it gets a finished
+// 32-bit surface, a shape mask and a few properties per native window, and reports what the
+// desktop does (keys, pointer, focus, close requests, moves).
 //
 // Coordinates are screen pixels. A window's position and size are those of its client area:
 // a caption and frame drawn by the desktop lie outside it and are not the layer's. At a

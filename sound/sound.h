@@ -5,13 +5,13 @@
 // order they were made; the play screen's paint starts and stops the danger loop. Everything
 // runs on the one thread of the message loop.
 //
-// This room calls only the platform layer (resources and sndPlaySoundA); the sound ids are the
-// core's (game/game.h), and the control mode comes with each call. Playback is asynchronous in
-// the platform's one-voice player; this module only remembers which sound it started last and
-// at which priority.
+// This room calls only the platform layer (resources and sndPlaySoundA); of the core it knows
+// only the sound ids (game/sound_ids.h); the control mode comes with each call. Playback is
+// asynchronous in the platform's one-voice player; this module only remembers which sound it
+// started last and at which priority.
 #pragma once
 
-#include "game/game.h"  // the SOUND_ ids
+#include "game/sound_ids.h"
 
 // Resource ids of the "WAV" resources, indexed by sound id.
 constexpr int SOUND_RESOURCE_IDS[SOUND_COUNT] = {149, 140, 151, 144, 147, 142, 146, 141};

@@ -2,7 +2,7 @@
 //
 // Callers: the main loop's pacing and the random seed (timeGetTime); the sound effects
 // (sndPlaySoundA). The player mixes into the backend's audio stream, one voice at a time;
-// the backend's audio callback is the only other thread and runs behind the device lock.
+// the backend's audio callback runs on a thread of its own, behind the device lock.
 #pragma once
 
 #include "platform/win/win_types.h"

@@ -1,6 +1,7 @@
 // Key state per Windows virtual-key code, behind GetAsyncKeyState.
 //
-// Callers: the backend's event translation, for every key event; GetAsyncKeyState reads it.
+// Callers: the layer's message pump, for every key event a backend reports (message.cpp);
+// activation, when the program loses the focus (window.cpp). GetAsyncKeyState reads it.
 #pragma once
 
 namespace platform {

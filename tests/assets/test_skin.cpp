@@ -2,8 +2,8 @@
 // that covers the whole interior of the window outline.
 #include <gtest/gtest.h>
 
-#include "app/window_outline.h"
 #include "platform/win/win_gdi.h"
+#include "render/window_outline.h"
 #include "tests/assets/resource_data.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <iterator>
 
 #include "app/app.h"
-#include "app/window_outline.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/win/win.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
+#include "render/window_outline.h"
 
 namespace e2e {
 namespace {

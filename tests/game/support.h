@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sound_handover.h"
 #include "app/step.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/window_outline.h"
+#include "render/window_outline.h"
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/font.h"
 #include "tools/assetgen/shapes.h"

@@ -1,7 +1,8 @@
 // The frame window's outline: the polygon that shapes the window over the skin picture.
 //
-// Callers: the frame window makes its window region from it (WINDING) in WM_CREATE; tests
-// check the skin's face against it. Window coordinates, joined in order and closed back to
+// Callers: the frame window makes its window region from it (WINDING) in WM_CREATE; the asset
+// generator (tools/assetgen) draws the skin's body inside it; tests check the skin's face and
+// the shaped window against it. Window coordinates, joined in order and closed back to
 // the first point. It runs down the left edge, along the rounded bottom, up the right edge
 // and back along the top; points 159 and 160 are the same point.
 #pragma once
