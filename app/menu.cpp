@@ -58,21 +58,6 @@ void open_web_page(win::HWND frame) {
     forget_key_presses();
 }
 
-// The handling shared by both boxes: OK asks the box to close, closing ends it.
-win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM wparam) {
-    switch (message) {
-        case win::WM_COMMAND:
-            if (win::LOWORD(wparam) == win::IDOK) win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
-            return win::FALSE;
-        case win::WM_CLOSE:
-        case win::WM_DESTROY:
-            win::EndDialog(dialog, 0);
-            return win::TRUE;
-        default:
-            return win::FALSE;
-    }
-}
-
 }  // namespace
 
 win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam) {

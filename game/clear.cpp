@@ -55,12 +55,7 @@ void commit() {
 
 void finish() {
     game.game_flags &= ~FLAG_CLEARING;
-    game.clear_step = 0;
-    game.clear_sprite = 0;
-    game.clear_ticks = 0;
-    game.clear_beat = 0;
-    game.clear_sweep_col = 0;
-    game.clear_pass = 0;
+    clear_reset();
     request_sound(SOUND_STOP);
 
     // Panels carried by a swap under way are still on the field.
@@ -99,6 +94,15 @@ void clear_points() {
     }
     game.popup_value = n * (n - 4) * 100;
     game.game_flags |= FLAG_POPUP;
+}
+
+void clear_reset() {
+    game.clear_step = 0;
+    game.clear_sprite = 0;
+    game.clear_ticks = 0;
+    game.clear_beat = 0;
+    game.clear_sweep_col = 0;
+    game.clear_pass = 0;
 }
 
 void clear_tick() {

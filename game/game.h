@@ -255,4 +255,5 @@ void clear_points();      // popup place, points and FLAG_POPUP of a new link (e
 int search_row(int row);  // walks from the column-0 panel of `row`
 int walk_cell(int row, int col);  // recursive walk from one cell; WALK_ bits
 void clear_tick();                // the clear of linked panels
-void popup_tick();                // the score popup's life
+void clear_reset();  // the clear's own fields back to "not started" (clear_step ... clear_pass)
+void popup_tick();   // the score popup's life

@@ -34,12 +34,7 @@ void new_game_reset() {
     game.swap_upper = 0;
     game.swap_lower = 0;
 
-    game.clear_step = 0;
-    game.clear_sprite = 0;
-    game.clear_ticks = 0;
-    game.clear_beat = 0;
-    game.clear_sweep_col = 0;
-    game.clear_pass = 0;
+    clear_reset();
     game.rise_phase = 0;
     game.rise_scroll = 0;
     game.rise_slide = 0;

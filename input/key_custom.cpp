@@ -93,6 +93,20 @@ const int REFUSED_KEYS[REFUSED_KEY_COUNT] = {
 win::HWND plate_window = nullptr;
 win::HHOOK plate_hook = nullptr;
 
+win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM wparam) {
+    switch (message) {
+        case win::WM_COMMAND:
+            if (win::LOWORD(wparam) == win::IDOK) win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
+            return win::FALSE;
+        case win::WM_CLOSE:
+        case win::WM_DESTROY:
+            win::EndDialog(dialog, 0);
+            return win::TRUE;
+        default:
+            return win::FALSE;
+    }
+}
+
 win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
                                     win::LPARAM lparam) {
     (void)lparam;
@@ -108,7 +122,7 @@ win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WP
         case win::WM_COMMAND: {
             const int id = win::LOWORD(wparam);
             if (id == win::IDOK) {
-                win::PostMessageA(dialog, win::WM_CLOSE, 0, 0);
+                return small_box_message(dialog, message, wparam);
             } else if (id >= FIRST_KEY_BUTTON && id <= LAST_KEY_BUTTON) {
                 for (const KeyAction& a : KEY_ACTIONS) {
                     if (a.button == id) capture_key(dialog, a);
@@ -127,13 +141,8 @@ win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WP
             return win::FALSE;
         }
 
-        case win::WM_CLOSE:
-        case win::WM_DESTROY:
-            win::EndDialog(dialog, 0);
-            return win::TRUE;
-
         default:
-            return win::FALSE;
+            return small_box_message(dialog, message, wparam);
     }
 }
 
