@@ -1,10 +1,10 @@
 // The seams between the layer's dialog parts: drawing in the classic look, the control
 // classes, the dialog manager, menus and message boxes.
 //
-// Callers: platform/drawing/draw.cpp, controls.cpp, dialog.cpp, menu.cpp, message_box.cpp and
-// hook.cpp, and the layer's tests. Never the program. Everything runs on the program's one
-// thread; drawing goes through platform::draw_target (window_internal.h) and the backend's
-// text operations (backend.h).
+// Callers: the layer's dialogs/ (controls, dialog manager, menus, message boxes),
+// drawing/draw.cpp and windowing/hook.cpp, and the layer's tests. Never the program. Everything
+// runs on the program's one thread; drawing goes through platform::draw_target (window_internal.h)
+// and the backend's text operations (backend.h).
 #pragma once
 
 #include <cstdint>

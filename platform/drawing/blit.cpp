@@ -212,8 +212,10 @@ inline void row32(uint32_t* d, const uint32_t* s, int n) {
 // The kept pictures' kernels over blocks of rows: `rows` rows of `n` pixels, destination and
 // source rows `ds` and `ss` pixels apart. A frame runs them a few hundred times over short rows,
 // so they are plain loops the compiler vectorises; on x86-64 it also builds an AVX2 version
-// (eight pixels per operation) that is chosen once at start where the processor has it.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(VORNIK_NO_CPU_DISPATCH)
+// (eight pixels per operation) that is chosen once at start where the processor has it. Not
+// under the thread sanitizer: the choice runs before its runtime is ready, and crashes.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VORNIK_NO_CPU_DISPATCH) && \
+    !defined(__SANITIZE_THREAD__)
 #define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define ROW_KERNEL
