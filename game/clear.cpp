@@ -96,15 +96,6 @@ void clear_points() {
     game.game_flags |= FLAG_POPUP;
 }
 
-void clear_reset() {
-    game.clear_step = 0;
-    game.clear_sprite = 0;
-    game.clear_ticks = 0;
-    game.clear_beat = 0;
-    game.clear_sweep_col = 0;
-    game.clear_pass = 0;
-}
-
 void clear_tick() {
     if (game.game_flags & (FLAG_PAUSED | FLAG_INACTIVE)) return;
     if (!(game.game_flags & FLAG_CLEARING)) return;

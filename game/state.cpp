@@ -65,3 +65,12 @@ void new_game_reset() {
     // Clears every other bit, a pause or an inactive window included.
     game.game_flags = FLAG_BANNER_START;
 }
+
+void clear_reset() {
+    game.clear_step = 0;
+    game.clear_sprite = 0;
+    game.clear_ticks = 0;
+    game.clear_beat = 0;
+    game.clear_sweep_col = 0;
+    game.clear_pass = 0;
+}

@@ -74,8 +74,6 @@ DialogUnits dialog_units(int text_size);
 // class still lives, so nested boxes keep them).
 constexpr char BUTTON_CLASS[] = "Button";
 constexpr char STATIC_CLASS[] = "Static";
-constexpr char DIALOG_CLASS[] = "#32770";
-constexpr char MENU_CLASS[] = "#32768";
 void register_dialog_classes();
 void release_dialog_classes();
 win::LRESULT dialog_window_proc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);  // dialog.cpp

@@ -1,11 +1,11 @@
-// The shell: opening web addresses, and the dropped-files switch.
+// The shell: opening web addresses (the dropped-files switch is a window's: window.cpp).
 #include <strings.h>
 
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/own/own_page.h"
 #include "platform/win/win_shell.h"
-#include "platform/windowing/window_internal.h"
 
 namespace win {
 
@@ -37,17 +37,6 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
         return result(SE_ERR_ACCESSDENIED);
     }
     return result(backend::open_address(file) ? SHELL_OPENED : SE_ERR_NOASSOC);
-}
-
-// Files are never dropped on our windows; the switch is only remembered.
-void DragAcceptFiles(HWND window, BOOL accept) {
-    if (!platform::window_valid(window)) return;
-    window->accept_files = accept != FALSE;
-    if (accept) {
-        window->ex_style |= WS_EX_ACCEPTFILES;
-    } else {
-        window->ex_style &= ~WS_EX_ACCEPTFILES;
-    }
 }
 
 }  // namespace win

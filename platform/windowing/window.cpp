@@ -10,11 +10,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
-#include "platform/dialogs/dialog_internal.h"
 #include "platform/own/display_scale.h"
 #include "platform/services/sound_player.h"
 #include "platform/windowing/keystate.h"
+#include "platform/windowing/window_internal.h"
 
 namespace platform {
 namespace {
@@ -1021,6 +1022,17 @@ DWORD GetWindowThreadProcessId(HWND w, DWORD* process_id) {
     if (!platform::window_valid(w)) return 0;
     if (process_id) *process_id = DWORD(getpid());
     return platform::PROGRAM_THREAD;
+}
+
+// Files are never dropped on our windows; the switch is only remembered.
+void DragAcceptFiles(HWND window, BOOL accept) {
+    if (!platform::window_valid(window)) return;
+    window->accept_files = accept != FALSE;
+    if (accept) {
+        window->ex_style |= WS_EX_ACCEPTFILES;
+    } else {
+        window->ex_style &= ~WS_EX_ACCEPTFILES;
+    }
 }
 
 }  // namespace win

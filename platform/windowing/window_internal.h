@@ -118,6 +118,10 @@ struct WindowRec {
 namespace platform {
 
 // ---- Windows (window.cpp) ------------------------------------------------------------------
+// The classes of the layer's own top-level windows (dialogs/), which it draws at the display
+// scale.
+constexpr char DIALOG_CLASS[] = "#32770";
+constexpr char MENU_CLASS[] = "#32768";
 bool window_valid(win::HWND window);             // a live window
 win::HWND top_level_of(win::HWND window);        // itself for a top-level window
 bool window_visible(win::HWND window);           // it and all its parents have WS_VISIBLE
