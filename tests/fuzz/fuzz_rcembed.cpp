@@ -6,8 +6,8 @@
 //
 // Input: byte 0 even: the rest is a script, in a private folder that also holds a small icon
 // (icon.ico) and a data file (data.bin) for it to name; a script naming anything outside that
-// folder (a '/' in it) is skipped, so that no other file is ever read. Odd: the rest is an
-// .ico file for icon_rgba.
+// folder (a '/' in a file's name) is skipped once read, before anything is opened, so that no
+// other file is ever read. Odd: the rest is an .ico file for icon_rgba.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 8192) return 0;
     const bool icon = data[0] & 1;
     const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (!icon && body.find('/') != std::string::npos) return 0;
     reset_tool();
     try {
         if (icon) {
@@ -80,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz_work::write("script.rc", body.data(), body.size());
             script_path = fuzz_work::path("script.rc");
             read_script(script_path);
+            const std::string folder = folder_of(script_path) + "/";
+            for (const file_resource& f : files)
+                if (f.path.compare(0, folder.size(), folder) != 0 ||
+                    f.path.find('/', folder.size()) != std::string::npos) {
+                    reset_tool();
+                    return 0;
+                }
             check_unique();
             generate(script_path);
         }

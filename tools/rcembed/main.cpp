@@ -26,9 +26,15 @@ namespace {
 
 // ---- Reading the script ---------------------------------------------------------------
 
+// The script is in the standard resource-script syntax, the part of it this program needs, so
+// that the Windows build's resource compiler reads the same file: statements run across lines,
+// arguments are separated by commas, blocks are BEGIN ... END (or { ... }), comments are // and
+// /* */, and the directives are "#include <windows.h>" and "#pragma code_page(65001)" (the
+// texts are UTF-8).
 struct token {
-    enum kind_t { word, number, text } kind;
+    enum kind_t { word, number, text, comma, bar, open, close, end_of_script } kind;
     std::string value;  // the word, the digits or the unescaped text
+    int line;
 };
 
 std::string script_path;
@@ -46,28 +52,75 @@ int line_number = 0;
     std::exit(1);
 }
 
-std::vector<token> split(const std::string& line) {
+bool is_word_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return s;
+}
+
+// The whole script as tokens, ending with one end_of_script.
+std::vector<token> split(const std::string& script) {
     std::vector<token> out;
     size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+    int line = 1;
+    bool code_page = false;
+    bool line_start = true;  // only blanks so far on this line
+    while (i < script.size()) {
+        char c = script[i];
+        line_number = line;
+        if (c == '\n') {
+            ++line, ++i, line_start = true;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
             ++i;
+        } else if (c == '/' && i + 1 < script.size() && script[i + 1] == '/') {
+            while (i < script.size() && script[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < script.size() && script[i + 1] == '*') {
+            size_t close = script.find("*/", i + 2);
+            if (close == std::string::npos) fail("a comment without its closing */");
+            for (size_t k = i; k < close; ++k) line += script[k] == '\n';
+            i = close + 2;
         } else if (c == '#') {
-            break;
+            if (!line_start) fail("'#' inside a line");
+            size_t eol = script.find('\n', i);
+            std::string directive = script.substr(i, eol == std::string::npos ? eol : eol - i);
+            while (!directive.empty() && (directive.back() == '\r' || directive.back() == ' '))
+                directive.pop_back();
+            // The system's names of the styles come from <windows.h> for the resource
+            // compiler; this tool knows the few it takes itself.
+            if (directive == "#pragma code_page(65001)") {
+                code_page = true;
+            } else if (directive != "#include <windows.h>") {
+                fail(
+                    "the directives taken are #include <windows.h> and "
+                    "#pragma code_page(65001)");
+            }
+            i = eol == std::string::npos ? script.size() : eol;
         } else if (c == '"') {
+            if (!code_page) fail("a text before #pragma code_page(65001)");
             std::string s;
             ++i;
             for (;;) {
-                if (i >= line.size()) fail("text without its closing quote");
-                char d = line[i++];
-                if (d == '"') break;
+                if (i >= script.size() || script[i] == '\n') fail("text without its closing quote");
+                char d = script[i++];
+                if (d == '"') {
+                    if (i < script.size() && script[i] == '"') {
+                        s += '"';  // "" is a quote inside a text
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
                 if (d == '\\') {
-                    if (i >= line.size()) fail("text without its closing quote");
-                    char e = line[i++];
+                    if (i >= script.size()) fail("text without its closing quote");
+                    char e = script[i++];
                     if (e == 'n') {
                         s += '\n';
-                    } else if (e == '"' || e == '\\') {
+                    } else if (e == 't') {
+                        s += '\t';
+                    } else if (e == '\\') {
                         s += e;
                     } else {
                         fail(std::string("unknown escape \\") + e);
@@ -76,28 +129,94 @@ std::vector<token> split(const std::string& line) {
                     s += d;
                 }
             }
-            out.push_back({token::text, s});
-        } else {
-            size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' &&
-                   line[j] != '"' && line[j] != '#')
-                ++j;
-            std::string w = line.substr(i, j - i);
-            bool digits = !w.empty();
+            out.push_back({token::text, s, line});
+        } else if (c == ',' || c == '|' || c == '{' || c == '}') {
+            const token::kind_t k = c == ','   ? token::comma
+                                    : c == '|' ? token::bar
+                                    : c == '{' ? token::open
+                                               : token::close;
+            out.push_back({k, std::string(1, c), line});
+            ++i;
+        } else if (is_word_char(c) || c == '-') {
+            size_t j = i + 1;
+            while (j < script.size() && is_word_char(script[j])) ++j;
+            std::string w = script.substr(i, j - i);
+            bool digits = w != "-";
             for (size_t k = (w[0] == '-' ? 1 : 0); k < w.size(); ++k)
                 digits = digits && w[k] >= '0' && w[k] <= '9';
-            if (w == "-") digits = false;
-            out.push_back({digits ? token::number : token::word, w});
+            if (!digits && w[0] == '-') fail("'-' before a word");
+            if (digits && w.size() > 9) fail("number too long: " + w);
+            token t{digits ? token::number : token::word, digits ? w : upper(w), line};
+            if (t.kind == token::word && (t.value == "BEGIN" || t.value == "END"))
+                t.kind = t.value == "BEGIN" ? token::open : token::close;
+            out.push_back(t);
             i = j;
+        } else {
+            fail(std::string("unexpected character '") + c + "'");
         }
+        if (c != '\n' && c != ' ' && c != '\t' && c != '\r') line_start = false;
     }
+    out.push_back({token::end_of_script, "", line});
     return out;
 }
 
-long to_number(const token& t, const char* what) {
-    if (t.kind != token::number) fail(std::string("expected a number for ") + what);
-    return std::strtol(t.value.c_str(), nullptr, 10);
-}
+// Walks the tokens; every expectation names what it wanted.
+struct reader {
+    std::vector<token> t;
+    size_t at = 0;
+
+    const token& peek() const { return t[at]; }
+    const token& next(const char* what) {
+        const token& k = t[at];
+        line_number = k.line;
+        if (k.kind == token::end_of_script) fail(std::string("the script ends before ") + what);
+        ++at;
+        return k;
+    }
+    bool take(token::kind_t kind) {
+        if (t[at].kind != kind) return false;
+        line_number = t[at].line;
+        ++at;
+        return true;
+    }
+    bool take_word(const char* w) {
+        if (t[at].kind != token::word || t[at].value != w) return false;
+        line_number = t[at].line;
+        ++at;
+        return true;
+    }
+    void expect(token::kind_t kind, const char* what) {
+        if (next(what).kind != kind) fail(std::string("expected ") + what);
+    }
+    long number(const char* what) {
+        const token& k = next(what);
+        if (k.kind != token::number) fail(std::string("expected a number for ") + what);
+        return std::strtol(k.value.c_str(), nullptr, 10);
+    }
+    std::string text(const char* what) {
+        const token& k = next(what);
+        if (k.kind != token::text) fail(std::string("expected ") + what + " in quotes");
+        return k.value;
+    }
+    // A comma, then a number.
+    long then_number(const char* what) {
+        expect(token::comma, "a comma");
+        return number(what);
+    }
+    // Style names joined by '|'; `names` maps each to the program's constant.
+    std::vector<std::string> styles(const char* const (*names)[2], size_t count) {
+        std::vector<std::string> out;
+        do {
+            const token& k = next("a style name");
+            const char* found = nullptr;
+            for (size_t i = 0; i < count && k.kind == token::word; ++i)
+                if (k.value == names[i][0]) found = names[i][1];
+            if (!found) fail("unknown style '" + k.value + "'");
+            out.push_back(found);
+        } while (take(token::bar));
+        return out;
+    }
+};
 
 // UTF-8 to code page 932; a character the code page lacks is an error.
 std::string to_cp932(const std::string& utf8) {
@@ -159,156 +278,135 @@ std::vector<dialog_resource> dialogs;
 
 const char* control_kind(const std::string& w) {
     static const char* const KINDS[][2] = {
-        {"defpushbutton", "CONTROL_DEFPUSHBUTTON"},
-        {"pushbutton", "CONTROL_PUSHBUTTON"},
-        {"groupbox", "CONTROL_GROUPBOX"},
-        {"ltext", "CONTROL_LTEXT"},
-        {"ctext", "CONTROL_CTEXT"},
-        {"icon", "CONTROL_ICON"},
-        {"autoradiobutton", "CONTROL_AUTORADIOBUTTON"},
+        {"DEFPUSHBUTTON", "CONTROL_DEFPUSHBUTTON"},
+        {"PUSHBUTTON", "CONTROL_PUSHBUTTON"},
+        {"GROUPBOX", "CONTROL_GROUPBOX"},
+        {"LTEXT", "CONTROL_LTEXT"},
+        {"CTEXT", "CONTROL_CTEXT"},
+        {"ICON", "CONTROL_ICON"},
+        {"AUTORADIOBUTTON", "CONTROL_AUTORADIOBUTTON"},
     };
     for (const auto& k : KINDS)
         if (w == k[0]) return k[1];
     return nullptr;
 }
 
-const char* dialog_style(const std::string& w) {
-    static const char* const STYLES[][2] = {
-        {"popup", "win::WS_POPUP"},     {"caption", "win::WS_CAPTION"},
-        {"sysmenu", "win::WS_SYSMENU"}, {"modalframe", "win::DS_MODALFRAME"},
-        {"setfont", "win::DS_SETFONT"},
-    };
-    for (const auto& s : STYLES)
-        if (w == s[0]) return s[1];
-    return nullptr;
-}
-
-// `at X Y size W H` starting at tokens[i].
-void read_place(const std::vector<token>& t, size_t i, long* x, long* y, long* cx, long* cy) {
-    if (i + 5 >= t.size() || t[i].value != "at" || t[i + 3].value != "size")
-        fail("expected: at X Y size W H");
-    *x = to_number(t[i + 1], "x");
-    *y = to_number(t[i + 2], "y");
-    *cx = to_number(t[i + 4], "width");
-    *cy = to_number(t[i + 5], "height");
-}
+const char* const DIALOG_STYLES[][2] = {
+    {"WS_POPUP", "win::WS_POPUP"},     {"WS_CAPTION", "win::WS_CAPTION"},
+    {"WS_SYSMENU", "win::WS_SYSMENU"}, {"DS_MODALFRAME", "win::DS_MODALFRAME"},
+    {"DS_SETFONT", "win::DS_SETFONT"},
+};
+// On top of what each kind of control brings along (the layer's dialogs add those).
+const char* const CONTROL_STYLES[][2] = {
+    {"WS_TABSTOP", "win::WS_TABSTOP"},
+    {"WS_GROUP", "win::WS_GROUP"},
+};
 
 std::string folder_of(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// POPUP "TEXT" BEGIN ... END, MENUITEM "TEXT", ID, MENUITEM SEPARATOR, up to the block's END.
+void read_menu_block(reader& r, menu_resource& m, int depth) {
+    r.expect(token::open, "BEGIN");
+    while (!r.take(token::close)) {
+        if (r.take_word("POPUP")) {
+            m.items.push_back({"MENU_POPUP_BEGIN", to_cp932(r.text("the popup's text")), true, 0});
+            read_menu_block(r, m, depth + 1);
+            m.items.push_back({"MENU_POPUP_END", "", false, 0});
+        } else if (r.take_word("MENUITEM")) {
+            if (depth == 0) fail("an item outside a popup");
+            if (r.take_word("SEPARATOR")) {
+                m.items.push_back({"MENU_SEPARATOR", "", false, 0});
+            } else {
+                std::string text = to_cp932(r.text("the item's text"));
+                m.items.push_back({"MENU_ITEM", text, true, r.then_number("the command id")});
+            }
+        } else {
+            fail("expected POPUP, MENUITEM or END in a menu, not '" + r.next("END").value + "'");
+        }
+    }
+}
+
+void read_dialog(reader& r, dialog_resource& d) {
+    d.x = r.number("x");
+    d.y = r.then_number("y");
+    d.cx = r.then_number("width");
+    d.cy = r.then_number("height");
+    for (;;) {
+        if (r.take_word("STYLE")) {
+            d.styles = r.styles(DIALOG_STYLES, std::size(DIALOG_STYLES));
+        } else if (r.take_word("CAPTION")) {
+            d.has_caption = true;
+            d.caption = to_cp932(r.text("the caption"));
+        } else if (r.take_word("FONT")) {
+            d.point_size = r.number("the font size");
+            r.expect(token::comma, "a comma");
+            d.font = to_cp932(r.text("the font's face"));
+        } else {
+            break;
+        }
+    }
+    if (d.font.empty()) fail("dialog \"" + d.name + "\" has no FONT");
+    r.expect(token::open, "BEGIN");
+    while (!r.take(token::close)) {
+        const token& head = r.next("END");
+        const char* kind = head.kind == token::word ? control_kind(head.value) : nullptr;
+        if (!kind) fail("unknown control '" + head.value + "'");
+        control c;
+        c.kind = kind;
+        if (c.kind == "CONTROL_ICON") {
+            c.text = std::to_string(r.number("the icon's resource id"));
+        } else {
+            c.text = to_cp932(r.text("the control's text"));
+        }
+        c.id = r.then_number("the control id");
+        if (c.id < -1 || c.id > 65535) fail("a control id outside 0..65535 (-1: none)");
+        c.x = r.then_number("x");
+        c.y = r.then_number("y");
+        c.cx = r.then_number("width");
+        c.cy = r.then_number("height");
+        if (r.take(token::comma)) c.styles = r.styles(CONTROL_STYLES, std::size(CONTROL_STYLES));
+        d.controls.push_back(c);
+    }
+}
+
 void read_script(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "rcembed: cannot read %s\n", path.c_str());
         std::exit(1);
     }
+    std::ostringstream whole;
+    whole << in.rdbuf();
     const std::string folder = folder_of(path);
-    enum { top, in_menu, in_dialog } state = top;
-    int popup_depth = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        ++line_number;
-        std::vector<token> t = split(line);
-        if (t.empty()) continue;
-        const std::string& head = t[0].value;
-        if (state == top) {
-            if (t[0].kind == token::number) {
-                if (t.size() != 3 || t[1].kind != token::word || t[2].kind != token::text)
-                    fail("expected: ID TYPE \"FILE\"");
-                std::string file = t[2].value;
-                if (file.empty() || file[0] != '/') file = folder + "/" + file;
-                files.push_back({to_number(t[0], "id"), t[1].value, file, line_number});
-            } else if (head == "menu") {
-                if (t.size() != 2) fail("expected: menu ID");
-                menus.push_back({to_number(t[1], "menu id"), {}});
-                state = in_menu;
-                popup_depth = 0;
-            } else if (head == "dialog") {
-                if (t.size() != 8 || t[1].kind != token::text)
-                    fail("expected: dialog \"NAME\" at X Y size W H");
-                dialog_resource d;
-                d.name = t[1].value;
-                read_place(t, 2, &d.x, &d.y, &d.cx, &d.cy);
-                dialogs.push_back(d);
-                state = in_dialog;
-            } else {
-                fail("unknown statement '" + head + "'");
-            }
-        } else if (state == in_menu) {
-            menu_resource& m = menus.back();
-            if (head == "popup") {
-                if (t.size() != 2 || t[1].kind != token::text) fail("expected: popup \"TEXT\"");
-                m.items.push_back({"MENU_POPUP_BEGIN", to_cp932(t[1].value), true, 0});
-                ++popup_depth;
-            } else if (head == "item") {
-                if (t.size() != 3 || t[1].kind != token::text) fail("expected: item \"TEXT\" ID");
-                if (popup_depth == 0) fail("an item outside a popup");
-                m.items.push_back(
-                    {"MENU_ITEM", to_cp932(t[1].value), true, to_number(t[2], "command id")});
-            } else if (head == "separator") {
-                if (popup_depth == 0) fail("a separator outside a popup");
-                m.items.push_back({"MENU_SEPARATOR", "", false, 0});
-            } else if (head == "end") {
-                if (popup_depth == 0) {
-                    state = top;
-                } else {
-                    m.items.push_back({"MENU_POPUP_END", "", false, 0});
-                    --popup_depth;
-                }
-            } else {
-                fail("unknown menu statement '" + head + "'");
-            }
+    reader r{split(whole.str())};
+    while (r.peek().kind != token::end_of_script) {
+        const token name = r.next("a resource");
+        if (name.kind != token::number && name.kind != token::text)
+            fail("expected a resource's id or \"NAME\", not '" + name.value + "'");
+        const token& type = r.next("the resource's type");
+        if (type.kind != token::word) fail("expected the resource's type");
+        if (type.value == "MENU") {
+            if (name.kind != token::number) fail("a menu takes a number id");
+            menus.push_back({std::strtol(name.value.c_str(), nullptr, 10), {}});
+            read_menu_block(r, menus.back(), 0);
+        } else if (type.value == "DIALOG") {
+            if (name.kind != token::text) fail("a dialog takes a \"NAME\"");
+            dialog_resource d;
+            d.name = name.value;
+            dialogs.push_back(d);
+            read_dialog(r, dialogs.back());
         } else {
-            dialog_resource& d = dialogs.back();
-            if (head == "end") {
-                if (d.font.empty()) fail("dialog \"" + d.name + "\" has no font");
-                state = top;
-            } else if (head == "style") {
-                for (size_t i = 1; i < t.size(); ++i) {
-                    const char* s = dialog_style(t[i].value);
-                    if (!s) fail("unknown dialog style '" + t[i].value + "'");
-                    d.styles.push_back(s);
-                }
-            } else if (head == "caption") {
-                if (t.size() != 2 || t[1].kind != token::text) fail("expected: caption \"TEXT\"");
-                d.has_caption = true;
-                d.caption = to_cp932(t[1].value);
-            } else if (head == "font") {
-                if (t.size() != 3 || t[2].kind != token::text)
-                    fail("expected: font POINTS \"FACE\"");
-                d.point_size = to_number(t[1], "font size");
-                d.font = to_cp932(t[2].value);
-            } else if (const char* kind = control_kind(head)) {
-                control c;
-                c.kind = kind;
-                if (t.size() < 10) fail("expected: KIND \"TEXT\" id ID at X Y size W H");
-                if (c.kind == "CONTROL_ICON") {
-                    c.text = std::to_string(to_number(t[1], "icon id"));
-                } else {
-                    if (t[1].kind != token::text) fail("expected the control's text in quotes");
-                    c.text = to_cp932(t[1].value);
-                }
-                if (t[2].value != "id") fail("expected: id ID");
-                c.id = t[3].value == "none" ? -1 : to_number(t[3], "control id");
-                read_place(t, 4, &c.x, &c.y, &c.cx, &c.cy);
-                for (size_t i = 10; i < t.size(); ++i) {
-                    if (t[i].value == "tabstop") {
-                        c.styles.push_back("win::WS_TABSTOP");
-                    } else if (t[i].value == "group") {
-                        c.styles.push_back("win::WS_GROUP");
-                    } else {
-                        fail("unknown control style '" + t[i].value + "'");
-                    }
-                }
-                d.controls.push_back(c);
-            } else {
-                fail("unknown dialog statement '" + head + "'");
-            }
+            if (name.kind != token::number) fail("a file resource takes a number id");
+            std::string file = r.text("the file's name");
+            if (file.empty() || file[0] != '/') file = folder + "/" + file;
+            files.push_back(
+                {std::strtol(name.value.c_str(), nullptr, 10), type.value, file, type.line});
         }
     }
-    if (state != top) fail("the script ends inside a menu or dialog");
+    line_number = 0;
 }
 
 // ---- Writing the table ----------------------------------------------------------------
