@@ -36,5 +36,5 @@ void start_up();
 int win_main(win::HINSTANCE instance, win::HINSTANCE previous, win::LPSTR command_line, int show);
 
 // The window procedure of the class "vornik": shape, skin, size, drag, activation, destruction.
-win::LRESULT frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
-                               win::LPARAM lparam);
+win::LRESULT CALLBACK frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
+                                        win::LPARAM lparam);

@@ -129,8 +129,8 @@ void activate(win::HWND window) {
 
 }  // namespace
 
-win::LRESULT frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
-                               win::LPARAM lparam) {
+win::LRESULT CALLBACK frame_window_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
+                                        win::LPARAM lparam) {
     switch (message) {
         case win::WM_CREATE:
             create_frame(window);

@@ -124,8 +124,8 @@ win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lpar
     return win::DefWindowProcA(frame, win::WM_COMMAND, wparam, lparam);
 }
 
-win::INT_PTR high_score_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
-                                    win::LPARAM lparam) {
+win::INT_PTR CALLBACK high_score_dialog_proc(win::HWND dialog, win::UINT message,
+                                             win::WPARAM wparam, win::LPARAM lparam) {
     (void)lparam;
     if (message == win::WM_INITDIALOG) {
         char text[32];  // "High Score:" and up to seven digits (the score's most) and a stop
@@ -136,8 +136,8 @@ win::INT_PTR high_score_dialog_proc(win::HWND dialog, win::UINT message, win::WP
     return small_box_message(dialog, message, wparam);
 }
 
-win::INT_PTR about_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
-                               win::LPARAM lparam) {
+win::INT_PTR CALLBACK about_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
+                                        win::LPARAM lparam) {
     (void)lparam;
     if (message == win::WM_INITDIALOG) return win::FALSE;
     return small_box_message(dialog, message, wparam);

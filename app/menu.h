@@ -30,7 +30,7 @@ win::LRESULT frame_context_menu(win::HWND frame, win::WPARAM wparam, win::LPARAM
 void frame_pad_menu(win::HWND frame);
 win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lparam);
 
-win::INT_PTR high_score_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
-                                    win::LPARAM lparam);
-win::INT_PTR about_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
-                               win::LPARAM lparam);
+win::INT_PTR CALLBACK high_score_dialog_proc(win::HWND dialog, win::UINT message,
+                                             win::WPARAM wparam, win::LPARAM lparam);
+win::INT_PTR CALLBACK about_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
+                                        win::LPARAM lparam);

@@ -107,8 +107,8 @@ win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM 
     }
 }
 
-win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
-                                    win::LPARAM lparam) {
+win::INT_PTR CALLBACK key_custom_dialog_proc(win::HWND dialog, win::UINT message,
+                                             win::WPARAM wparam, win::LPARAM lparam) {
     (void)lparam;
     switch (message) {
         case win::WM_INITDIALOG:
@@ -146,8 +146,8 @@ win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WP
     }
 }
 
-win::INT_PTR key_plate_dialog_proc(win::HWND box, win::UINT message, win::WPARAM wparam,
-                                   win::LPARAM lparam) {
+win::INT_PTR CALLBACK key_plate_dialog_proc(win::HWND box, win::UINT message, win::WPARAM wparam,
+                                            win::LPARAM lparam) {
     (void)lparam;
     switch (message) {
         case win::WM_INITDIALOG: {
@@ -190,7 +190,7 @@ win::INT_PTR key_plate_dialog_proc(win::HWND box, win::UINT message, win::WPARAM
     }
 }
 
-win::LRESULT key_plate_hook(int code, win::WPARAM wparam, win::LPARAM lparam) {
+win::LRESULT CALLBACK key_plate_hook(int code, win::WPARAM wparam, win::LPARAM lparam) {
     if (code < 0) return win::CallNextHookEx(plate_hook, code, wparam, lparam);
     // Every key event goes to the box as a key press, and no window gets it.
     win::SendMessageA(plate_window, win::WM_KEYDOWN, wparam, lparam);

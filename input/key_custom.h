@@ -25,12 +25,12 @@ constexpr int PLATE_CANCEL = 27;         // Esc: the box's result when nothing w
 extern win::HWND plate_window;  // the open capture box
 extern win::HHOOK plate_hook;   // its keyboard hook while installed
 
-win::INT_PTR key_custom_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM wparam,
-                                    win::LPARAM lparam);
+win::INT_PTR CALLBACK key_custom_dialog_proc(win::HWND dialog, win::UINT message,
+                                             win::WPARAM wparam, win::LPARAM lparam);
 // What every small box of the program does alike ("HELP", and the menu's High Score and
 // Version boxes): OK asks the box to close, closing ends it. TRUE when it handled `message`.
 win::INT_PTR small_box_message(win::HWND dialog, win::UINT message, win::WPARAM wparam);
 // Its result is the captured virtual-key code, or PLATE_CANCEL.
-win::INT_PTR key_plate_dialog_proc(win::HWND box, win::UINT message, win::WPARAM wparam,
-                                   win::LPARAM lparam);
-win::LRESULT key_plate_hook(int code, win::WPARAM wparam, win::LPARAM lparam);
+win::INT_PTR CALLBACK key_plate_dialog_proc(win::HWND box, win::UINT message, win::WPARAM wparam,
+                                            win::LPARAM lparam);
+win::LRESULT CALLBACK key_plate_hook(int code, win::WPARAM wparam, win::LPARAM lparam);

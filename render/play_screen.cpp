@@ -188,8 +188,8 @@ void draw_lamp_and_popup(win::HDC dc) {
 
 }  // namespace
 
-win::LRESULT play_screen_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
-                              win::LPARAM lparam) {
+win::LRESULT CALLBACK play_screen_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
+                                       win::LPARAM lparam) {
     switch (message) {
         case win::WM_CREATE:
             // The window lives on without its pictures; the paint then shows a blank screen.

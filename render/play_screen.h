@@ -32,8 +32,8 @@ constexpr int LAMP_X = 167;       // top-left corner of the danger lamp
 constexpr int LAMP_Y = 50;
 
 // The window procedure of the class "window area".
-win::LRESULT play_screen_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
-                              win::LPARAM lparam);
+win::LRESULT CALLBACK play_screen_proc(win::HWND window, win::UINT message, win::WPARAM wparam,
+                                       win::LPARAM lparam);
 
 // Composes one frame from `game` in the back buffer and copies it to `dc`. Without a sheet
 // (load_sprites failed) it paints a plain blank screen instead and draws from no slot.

@@ -5,6 +5,10 @@
 // when the box or menu is closed; the main loop does not turn meanwhile.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include "platform/win/win_user.h"
 
 namespace win {
@@ -48,3 +52,5 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 
 }  // namespace win
+
+#endif  // _WIN32

@@ -4,6 +4,10 @@
 // working directory unless absolute.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include "platform/win/win_types.h"
 
 namespace win {
@@ -58,3 +62,5 @@ BOOL FindClose(HANDLE search);
 DWORD GetCurrentProcessId();
 
 }  // namespace win
+
+#endif  // _WIN32

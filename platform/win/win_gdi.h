@@ -12,6 +12,10 @@
 // nothing. BeginPaint's DC draws only inside the update rectangle it validated.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include "platform/win/win_types.h"
 
 namespace win {
@@ -98,3 +102,5 @@ int SelectClipRgn(HDC dc, HRGN region);  // region null: no clipping; the dc kee
 int SetBkMode(HDC dc, int mode);
 
 }  // namespace win
+
+#endif  // _WIN32

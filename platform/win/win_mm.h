@@ -5,6 +5,10 @@
 // the backend's audio callback runs on a thread of its own, behind the device lock.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include "platform/win/win_types.h"
 
 namespace win {
@@ -23,3 +27,5 @@ constexpr UINT SND_NOSTOP = 0x0010;
 BOOL sndPlaySoundA(LPCSTR sound, UINT flags);
 
 }  // namespace win
+
+#endif  // _WIN32

@@ -8,6 +8,10 @@
 // resource names do.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include <cstddef>
 
 #include "platform/win/win_types.h"
@@ -34,3 +38,5 @@ void* LockResource(HGLOBAL loaded);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 
 }  // namespace win
+
+#endif  // _WIN32

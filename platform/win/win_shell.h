@@ -1,6 +1,10 @@
 // The shell: opening a web address, and the dropped-files switch.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include "platform/win/win_types.h"
 
 namespace win {
@@ -18,3 +22,5 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
 void DragAcceptFiles(HWND window, BOOL accept);  // files are never dropped on us
 
 }  // namespace win
+
+#endif  // _WIN32

@@ -6,8 +6,18 @@
 // are ours. Everything here is used from the program's one thread.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include <cstddef>
 #include <cstdint>
+
+// The calling convention of the procedures the system calls back (window, dialog and hook
+// procedures): the system's own on 32-bit Windows; our layer calls them as any function.
+#ifndef CALLBACK
+#define CALLBACK
+#endif
 
 namespace win {
 
@@ -101,3 +111,5 @@ inline bool IS_INTRESOURCE(LPCSTR p) {
 }
 
 }  // namespace win
+
+#endif  // _WIN32

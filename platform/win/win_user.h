@@ -7,6 +7,10 @@
 // Implemented in platform/ over the backend of platform/backend.h.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win/system.h"  // the Windows build: the system's own names
+#else
+
 #include "platform/win/win_types.h"
 
 namespace win {
@@ -287,3 +291,5 @@ constexpr int VK_BACK = 8, VK_TAB = 9, VK_CLEAR = 12, VK_RETURN = 13, VK_SHIFT =
               VK_OEM_7 = 222, VK_OEM_102 = 226;
 
 }  // namespace win
+
+#endif  // _WIN32
