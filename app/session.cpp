@@ -17,6 +17,14 @@
 
 namespace {
 
+// The recording is bytes: on Windows its descriptor must not translate line ends (and none
+// is inherited there by the programs the shell starts).
+#ifdef _WIN32
+constexpr int OPEN_BYTES = O_BINARY;
+#else
+constexpr int OPEN_BYTES = O_CLOEXEC;
+#endif
+
 enum Mode : int { NO_SESSION, RECORDING, REPLAYING };
 
 constexpr int FLUSH_STEPS = 32;  // a crash loses at most about a second of play
@@ -190,11 +198,11 @@ bool record_open(const char* path, FILE* err) {
     messages = err;
     // Opened without cutting it: a start that never makes a step (no display, say) leaves a
     // recording already there as it was.
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | OPEN_BYTES, 0666);
     out_created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    out_file = fd >= 0 ? fdopen(fd, "w") : nullptr;  // "w" on a descriptor does not cut
+    if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | OPEN_BYTES);
+    if (fd < 0 && errno == ENOENT) fd = open(path, O_WRONLY | O_CREAT | OPEN_BYTES, 0666);
+    out_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;  // "wb" on a descriptor does not cut
     if (!out_file) {
         if (fd >= 0) close(fd);
         std::fprintf(err, "vornik: cannot create the recording %s: %s\n", path,
