@@ -65,21 +65,6 @@ void track_system_cursor(win::HWND window) {
     }
 }
 
-// Step 2: the backdrop over the whole surface. The field grid covers the field's rectangle
-// right after, so only the frame around it is copied: the same picture for half the work.
-void copy_backdrop(win::HDC dc) {
-    constexpr int FIELD_RIGHT = FIELD_LEFT + FIELD_WIDTH;   // 155
-    constexpr int FIELD_BOTTOM = FIELD_TOP + FIELD_HEIGHT;  // 245
-    const Sprite b = sprites.backdrop;
-    draw_sprite_part(dc, win::SRCCOPY, b, 0, 0, 0, 0, SCREEN_WIDTH, FIELD_TOP);
-    draw_sprite_part(dc, win::SRCCOPY, b, 0, FIELD_BOTTOM, 0, FIELD_BOTTOM, SCREEN_WIDTH,
-                     SCREEN_HEIGHT - FIELD_BOTTOM);
-    draw_sprite_part(dc, win::SRCCOPY, b, 0, FIELD_TOP, 0, FIELD_TOP, FIELD_LEFT,
-                     FIELD_BOTTOM - FIELD_TOP);
-    draw_sprite_part(dc, win::SRCCOPY, b, FIELD_RIGHT, FIELD_TOP, FIELD_RIGHT, FIELD_TOP,
-                     SCREEN_WIDTH - FIELD_RIGHT, FIELD_BOTTOM - FIELD_TOP);
-}
-
 // Step 6: the two halves of the cursor, drawn under the panels. The top row's cursor does
 // not follow the scroll.
 void draw_cursor(win::HDC dc) {
@@ -230,7 +215,7 @@ void paint_play_screen(win::HWND window, win::HDC dc) {
         return;
     }
 
-    copy_backdrop(back);
+    draw_sprite(back, win::SRCCOPY, sprites.backdrop, 0, 0);
     win::SelectClipRgn(back, sprites.field_clip);
     draw_sprite(back, win::SRCCOPY, sprites.field_grid, FIELD_LEFT, FIELD_TOP);
 
