@@ -4,7 +4,8 @@
 // comes from the X events themselves (SDL_SYSWMEVENT): they carry the pointer's screen
 // position, which SDL's events do not, and SDL's global mouse state goes stale during a drag.
 // Moves that the server sends as XInput 2 events are rewritten into core ones on their way
-// into SDL's queue (pointer_events_start).
+// into SDL's queue, and the raw events that nothing here reads never enter it
+// (pointer_events_start).
 // The window under the pointer is found here from our windows' places and outlines, so that a
 // press outside an outline, or outside every window during a capture, names no window. The
 // capture is an X pointer grab of our own; SDL grants its capture only to the window with the
@@ -175,6 +176,34 @@ int SDLCALL xinput_motion_as_core(void*, SDL_Event* e) {
     m.same_screen = True;
     x.xmotion = m;
     return 0;
+}
+
+// SDL 2.26 wakes its own wait by sending itself a ClientMessage through the server whenever
+// an event is queued during that wait, and queues that message as a raw event too when raw
+// events are on: the next wait then wakes for it and sends another, on and on, a few hundred
+// wakeups a second after each key. The filter keeps only the raw events that x_event reads
+// (SDL's events stand for the rest), so SDL's wake-up message never reaches the queue.
+int SDLCALL raw_events_used(void*, SDL_Event* e) {
+    if (e->type != SDL_SYSWMEVENT) return 1;
+    if (e->syswm.msg == nullptr || e->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = e->syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case MotionNotify:
+        case ButtonPress:
+        case ButtonRelease:
+        case EnterNotify:
+        case LeaveNotify:
+        case FocusIn:
+        case FocusOut:
+        case MapNotify:
+        case ConfigureNotify:
+        case ReparentNotify:
+            return 1;
+        case GenericEvent:  // XInput 2 moves only, rewritten by xinput_motion_as_core
+            return x.xcookie.extension == xinput_opcode && x.xcookie.evtype == XI_Motion;
+        default:  // SDL's wake-up message, keys, exposures, properties, ...
+            return 0;
+    }
 }
 
 void pointer_event(backend::EventKind kind, int x, int y, backend::Event* out) {
@@ -418,6 +447,7 @@ bool translate(const SDL_Event& e, backend::Event* out) {
 
 void pointer_events_start() {
     if (!on_x11() || xinput_opcode >= 0) return;
+    SDL_SetEventFilter(raw_events_used, nullptr);
     int event_base = 0, error_base = 0;
     if (!XQueryExtension(xd(), "XInputExtension", &xinput_opcode, &event_base, &error_base)) {
         xinput_opcode = -1;

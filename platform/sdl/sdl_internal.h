@@ -80,7 +80,7 @@ bool echo_of_size(backend::NativeWindow* w, int width, int height);
 void repaint(backend::NativeWindow* w);
 
 // Once SDL's X connection is known: pointer moves that X sends as XInput 2 events are read as core
-// ones.
+// ones, and of the raw X events only those the backend reads are queued.
 void pointer_events_start();
 
 // The capture (asked for by the layer, held when the X server granted the grab).
