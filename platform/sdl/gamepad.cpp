@@ -5,7 +5,11 @@
 // The pads are read only when the layer asks (once per game step): SDL's joystick and
 // controller events stay off and SDL does not update the joysticks by itself. With those on,
 // SDL 2.26 turns every wait for events into 1 ms polling while a joystick is present.
-// Hot-plug is noticed at the reads: SDL_GameControllerUpdate runs SDL's device detection.
+// Hot-plug is noticed at the reads: SDL_GameControllerUpdate runs SDL's device detection (on
+// Linux a look at udev's or the kernel's news, a few system calls). With no pad open it runs
+// at most once a second, so that a game without pads does not pay for it every step and a pad
+// plugged in plays within a second; with one open it runs at every read, which must update the
+// pad's state anyway. SDL's virtual pads count at once, without a detection.
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -16,7 +20,10 @@ struct Pad {
 };
 Pad pads[backend::PADS_MAX];  // open pads; controller null: a free place
 bool started = false;
-bool failed = false;  // the subsystem could not start: no pads, ever
+bool failed = false;                  // the subsystem could not start: no pads, ever
+constexpr uint64_t DETECT_MS = 1000;  // with no pad open, between two device detections
+uint64_t detected_at = 0;             // SDL_GetTicks64 at the latest detection
+int detections = 0;                   // how many ran
 
 bool start() {
     if (started) return true;
@@ -97,7 +104,14 @@ namespace backend {
 
 int pads_read(PadReading* out) {
     if (!start()) return 0;
-    SDL_GameControllerUpdate();  // the joysticks' state, and SDL's look for new devices
+    bool open = false;
+    for (const Pad& p : pads) open = open || p.controller != nullptr;
+    const uint64_t now = SDL_GetTicks64();
+    if (open || detections == 0 || now - detected_at >= DETECT_MS) {
+        SDL_GameControllerUpdate();  // the joysticks' state, and SDL's look for new devices
+        detected_at = now;
+        ++detections;
+    }
     follow_hot_plug();
     int n = 0;
     for (const Pad& p : pads) {
@@ -112,3 +126,11 @@ int pads_read(PadReading* out) {
 }
 
 }  // namespace backend
+
+namespace sdl_backend {
+
+int pad_detections() {
+    return detections;
+}
+
+}  // namespace sdl_backend

@@ -79,6 +79,9 @@ bool echo_of_size(backend::NativeWindow* w, int width, int height);
 // Shows the last presented frame again (after an exposure).
 void repaint(backend::NativeWindow* w);
 
+// How often the pads' reads have run SDL's device detection (for tests).
+int pad_detections();
+
 // Once SDL's X connection is known: pointer moves that X sends as XInput 2 events are read as core
 // ones, and of the raw X events only those the backend reads are queued.
 void pointer_events_start();

@@ -4,7 +4,11 @@
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/sdl/sdl_internal.h"
 #include "tests/sdl/virtual_pad.h"
 #include "tests/sdl/xserver.h"
 
@@ -102,6 +106,47 @@ TEST(PadTest, VirtualPadsAreReadWithTheirButtonsAndStickAndFollowHotPlug) {
     SDL_JoystickDetachVirtual(index_of(second_id));
     SDL_JoystickDetachVirtual(index_of(again_id));
     EXPECT_EQ(backend::pads_read(r), before);
+}
+
+TEST(PadTest, WithNoPadTheDevicesAreLookedForOnceASecondAndAPadPluggedInIsReadAtOnce) {
+    backend::PadReading r[backend::PADS_MAX];
+    if (backend::pads_read(r) > 0) GTEST_SKIP() << "this machine has a pad of its own";
+    // Read as the game steps do, about every 8 ms, until three more detections have run: each
+    // a second or a little more after the one before (the first read after the second), none
+    // in between.
+    std::vector<int64_t> at;
+    int64_t longest_gap = 0, last_read = now_ms();
+    const int64_t deadline = now_ms() + 8000;
+    int reads = 0;
+    while (at.size() < 3 && now_ms() < deadline) {
+        sleep_ms(8);
+        const int before = sdl_backend::pad_detections();
+        const int64_t now = now_ms();
+        longest_gap = std::max(longest_gap, now - last_read);
+        last_read = now;
+        ASSERT_EQ(backend::pads_read(r), 0);
+        ++reads;
+        const int ran = sdl_backend::pad_detections() - before;
+        ASSERT_LE(ran, 1);
+        if (ran == 1) at.push_back(now);
+    }
+    ASSERT_EQ(at.size(), 3u) << reads << " reads";
+    EXPECT_GT(reads, 150);
+    for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_GE(at[i] - at[i - 1], 990);
+        EXPECT_LE(at[i] - at[i - 1], 1000 + longest_gap + 20);
+    }
+
+    // A pad plugged in is read at the next read (SDL's virtual pads need no detection), and
+    // from then on every read updates it, detection included.
+    const int index = attach_virtual_pad("pad");
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ASSERT_EQ(backend::pads_read(r), 1);
+    const int with_pad = sdl_backend::pad_detections();
+    for (int i = 0; i < 5; ++i) backend::pads_read(r);
+    EXPECT_EQ(sdl_backend::pad_detections(), with_pad + 5);
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_EQ(backend::pads_read(r), 0);
 }
 
 // How often this thread went to sleep and was woken while waiting for events for `ms`.
