@@ -8,6 +8,7 @@
 #include "input/sample_input.h"
 #include "platform/own/display_lost.h"
 #include "platform/own/pads.h"
+#include "platform/own/page_hidden.h"
 #include "render/play_screen.h"
 #include "render/swap_arc.h"
 #include "settings/settings.h"
@@ -49,9 +50,20 @@ void unregister_classes() {
     win::UnregisterClassA("vornik", app_instance);
 }
 
+// Where the program may end unasked (a browser tab), a game that has just ended with a new
+// high score saves it at once: `phase_before` is the phase before the step.
+void keep_new_high_score(int32_t phase_before, int32_t* saved_high_score) {
+    if (!platform::ends_unasked() || replaying()) return;
+    if (game.game_phase != PHASE_END || phase_before == PHASE_END) return;
+    if (game.high_score <= *saved_high_score) return;
+    save_settings();
+    *saved_high_score = game.high_score;
+}
+
 // Runs until the frame window is gone; returns the entry's result.
 int run_main_loop(win::HWND frame) {
     win::DWORD last_step_time = win::timeGetTime();
+    int32_t saved_high_score = game.high_score;  // as read from the settings
     for (;;) {
         if (game.game_flags & FLAG_QUIT) {
             // The window's destruction posts a quit with code 0; the loop ends without it.
@@ -88,10 +100,12 @@ int run_main_loop(win::HWND frame) {
 
         // A late step is never made up: the spacing counts from when the step really ran.
         last_step_time = now;
+        const int32_t phase_before = game.game_phase;
         if (!game_step()) {
             win::SendMessageA(frame, win::WM_CLOSE, 0, 0);  // the replay is over
             return 0;
         }
+        keep_new_high_score(phase_before, &saved_high_score);
         if (!win::GetUpdateRect(screen_window, nullptr, win::FALSE))
             win::InvalidateRect(screen_window, nullptr, win::FALSE);
         // The step read the game pads: their Back opens the menu.

@@ -4,10 +4,13 @@
 
 #include "app/app.h"
 #include "app/menu.h"
+#include "app/session.h"
 #include "game/game.h"
+#include "platform/own/page_hidden.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
 #include "render/window_outline.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -202,6 +205,12 @@ win::LRESULT CALLBACK frame_window_proc(win::HWND window, win::UINT message, win
         // The right-click menu and its commands (app/menu.cpp).
         case win::WM_CONTEXTMENU:
             return frame_context_menu(window, wparam, lparam);
+
+        // The page is hidden (a browser): it may be closed now without a word, so the
+        // settings are saved as they stand.
+        case platform::WM_PAGE_HIDDEN:
+            if (!replaying()) save_settings();
+            return 0;
         case win::WM_COMMAND:
             return frame_command(window, wparam, lparam);
 

@@ -10,7 +10,9 @@
 #include "game/game.h"
 #include "input/key_custom.h"
 #include "input/sample_input.h"
+#include "platform/own/page_hidden.h"
 #include "render/play_screen.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -114,6 +116,8 @@ win::LRESULT frame_command(win::HWND frame, win::WPARAM wparam, win::LPARAM lpar
             return 0;
         case CMD_KEY_CUSTOM:
             run_box(frame, "HELP", key_custom_dialog_proc);
+            // Where the program may end unasked (a browser tab), the new keys are kept at once.
+            if (platform::ends_unasked() && !replaying()) save_settings();
             break;
         case CMD_WEB:
             open_web_page(frame);

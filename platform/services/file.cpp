@@ -141,6 +141,22 @@ bool next_match(win::WIN32_FIND_DATAA* found) {
     return false;
 }
 
+// rename() that refuses (EEXIST) when `to` exists.
+int rename_no_replace(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's files live in the page's own memory, which nothing else changes between
+    // a look and the rename: the look is as good as the system's flag, which it has not.
+    struct stat info;
+    if (lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(from, to);
+#else
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
 }  // namespace
 
 namespace platform {
@@ -306,9 +322,8 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (from == nullptr || to == nullptr) return FALSE;
     if (take_fault(platform::FILE_STEP_RENAME)) return FALSE;
     // rename() works on the names themselves: a symlink at `to` is replaced, not followed.
-    int moved = (flags & MOVEFILE_REPLACE_EXISTING)
-                    ? rename(from, to)
-                    : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    int moved =
+        (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from, to) : rename_no_replace(from, to);
     if (moved != 0) return failed(FALSE);
     if (!(flags & MOVEFILE_WRITE_THROUGH)) return TRUE;
 
@@ -395,7 +410,11 @@ bool create_folders_for(const char* path) {
         if (*p != '/' && *p != 0) continue;
         char kept = *p;
         *p = 0;
-        if (mkdir(folder, 0700) != 0 && errno != EEXIST) return failed(false);
+        // A folder that is there already needs nothing (some systems answer mkdir(".") with
+        // EINVAL rather than EEXIST).
+        struct stat there;
+        if (stat(folder, &there) != 0 && mkdir(folder, 0700) != 0 && errno != EEXIST)
+            return failed(false);
         *p = kept;
         if (kept == 0) break;
     }

@@ -127,8 +127,10 @@ TEST_F(DialogProgram, WebWithoutAnOpenerSaysSoInABox) {
     EXPECT_NE(text.find("No program to open it could be started (xdg-open)."), std::string::npos)
         << text;
     EXPECT_TRUE(gone_after_enter);
+#ifndef __EMSCRIPTEN__  // under node, standard error goes past the capture
     EXPECT_EQ(err, std::string("vornik: cannot open the web page ") + web_page_address +
                        ": No program to open it could be started (xdg-open).\n");
+#endif
     EXPECT_EQ(result, 0);
 }
 

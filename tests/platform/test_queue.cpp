@@ -199,6 +199,8 @@ TEST_F(QueueTest, TheStallHandlerMayScheduleMore) {
 
 using QueueDeathTest = QueueTest;
 
+// Death tests need a second process: the browser build's suites run in one.
+#ifdef GTEST_HAS_DEATH_TEST
 TEST_F(QueueDeathTest, AWaitWithoutLimitAndNothingScheduledEndsTheTest) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -208,6 +210,7 @@ TEST_F(QueueDeathTest, AWaitWithoutLimitAndNothingScheduledEndsTheTest) {
         },
         "waits for input without a time limit");
 }
+#endif
 
 }  // namespace
 }  // namespace layer_test

@@ -15,8 +15,6 @@ using namespace test_sheet;
 
 namespace {
 
-constexpr int NONE = -1;  // no picture of the sheet at the probe
-
 struct Probe {
     int x, y;  // play-screen pixels
     int slot;  // the picture expected there
