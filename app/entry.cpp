@@ -79,14 +79,17 @@ int run_main_loop(win::HWND frame) {
             continue;
         }
 
+        // Play stops while the window is inactive; a replay goes on, since it ends by itself
+        // and takes each step's inactive flag from its recording.
+        const bool stepping = app_active || replaying();
 #ifdef VORNIK_POLL_LOOP
         // A measurement build only (tests/perf/measure): it spins here instead of waiting,
         // to show what the wait saves.
-        if (!app_active || win::timeGetTime() - last_step_time < STEP_INTERVAL_MS) continue;
+        if (!stepping || win::timeGetTime() - last_step_time < STEP_INTERVAL_MS) continue;
 #endif
         // Nothing waits: sleep until a message comes or the next step is due, instead of
-        // spinning. An inactive program has no step to wait for.
-        if (!app_active) {
+        // spinning. A program that makes no step has none to wait for.
+        if (!stepping) {
             win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, win::INFINITE, win::QS_ALLINPUT);
             continue;
         }

@@ -105,6 +105,20 @@ TEST_F(Replay, LiveInputAndTheSettingsFileChangeNothing) {
     EXPECT_EQ(settings_text(), settings);
 }
 
+// Three replays on one desktop: only one window can be the active one, and the others still
+// go on to their end. This one's window never gets the focus; another program has it.
+TEST_F(Replay, AReplayWhoseWindowIsNeverActiveEndsByItself) {
+    record_game(recording(), PlayerPlan{false, 1, 3});
+    const std::string recorded = line;
+    again();
+    headless::grant_focus(false);
+    ASSERT_TRUE(run_session(false, recording())) << errors;
+    EXPECT_EQ(app_active, 0);
+    EXPECT_EQ(line, recorded);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "");
+}
+
 TEST_F(Replay, EscEndsItEarly) {
     record_game(recording(), PlayerPlan{false, 1, 5});
     const int recorded_ticks = std::stoi(line.substr(6));
