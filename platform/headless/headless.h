@@ -117,7 +117,8 @@ bool in_shape(win::HWND top_level, int x, int y);
 // Destroys every window, unregisters every class, empties the message queue and the injected
 // events, forgets the scheduled actions and the stall handler, releases capture, resets the
 // cursor's display count and the pointer, grants focus again, unplugs every pad, lends no
-// frames. The clock keeps its time.
+// frames. The clock never goes back: it moves on to its next multiple of 2^32 ms, where
+// timeGetTime() reads 0 as at the start of a process.
 void reset();
 
 }  // namespace headless

@@ -308,6 +308,10 @@ void reset() {
     pads_reset();
     desk.density = {0, 0};
     desk.lend = false;
+    // Onward to the next wrap of timeGetTime, where a fresh process starts: what a test takes
+    // from the clock (the game's seed among it) is the same whatever ran before it.
+    constexpr uint64_t WRAP_MS = uint64_t(1) << 32;
+    if (const uint64_t past = now_ms() % WRAP_MS) skip_ms(WRAP_MS - past);
 }
 
 void lend_frames(bool lend) {
