@@ -67,6 +67,20 @@ class MouseControl : public sdltest::ProgramTest, public ::testing::WithParamInt
         })) << "a click did not start play";
     }
 
+    // Until a game step has run after everything sent so far. The play screen is painted only
+    // after a step, and the paint draws the game's arrow where the pointer is: the arrow at a
+    // first place shows a paint after that move; at a second place, after a later step's paint.
+    bool step_after_this() {
+        for (const int x : {30, 60}) {
+            point(x, 75);
+            if (!wait_for_shot(3000, [&](const Shot& shot, const Geometry& f) {
+                    return e2e::shows_pointer(shot, f.x, f.y, x, 75);
+                }))
+                return false;
+        }
+        return true;
+    }
+
     Geometry frame_;
 };
 
@@ -125,6 +139,9 @@ TEST_P(MouseControl, CursorFollowsThePointerAndTheButtonsPlay) {
         << "no swap sound: " << detail;
     EXPECT_TRUE(sdltest::xdotool({"key", "s"}));
     EXPECT_TRUE(shows("pause")) << "S did not pause";
+    // A tap is a press and its release; the next tap is a new press only to a step that has
+    // sampled S up in between.
+    EXPECT_TRUE(step_after_this()) << "the game's arrow did not follow the pointer";
     EXPECT_TRUE(sdltest::xdotool({"key", "s"}));
     EXPECT_TRUE(wait_for_shot(3000, [](const Shot& shot, const Geometry& f) {
         return !e2e::shows(shot, f.x, f.y, "pause");
