@@ -186,7 +186,9 @@ RecordingFault read_header(const uint8_t* data, size_t size, RecordingHeader* he
     const uint32_t sum = b.u32();
     if (b.cut) return RECORDING_CUT;
     if (sum != fnv32(data, hashed)) return RECORDING_DAMAGED;
-    if (header->mouse_mode > 1 || header->high_score > SCORE_MAX) return RECORDING_DAMAGED;
+    // Each field over its whole range: the high score's four bytes may read as a negative.
+    if (header->mouse_mode < 0 || header->mouse_mode > 1) return RECORDING_DAMAGED;
+    if (header->high_score < 0 || header->high_score > SCORE_MAX) return RECORDING_DAMAGED;
     *reader = RecordReader{data, size, b.at, Outside{}};
     reader->current.value[OUT_MOUSE_MODE] = header->mouse_mode;
     return RECORDING_GOOD;

@@ -14,6 +14,7 @@
 
 #include "app/recording.h"
 #include "app/session.h"
+#include "game/game.h"
 
 namespace {
 
@@ -104,6 +105,35 @@ TEST(Recording, ReadsWhatWasWritten) {
     EXPECT_EQ(last.value[OUT_MOUSE_X], 90);
     EXPECT_EQ(last.value[OUT_MOUSE_Y], 150);
     EXPECT_EQ(last.value[OUT_MOUSE_CLICKED], 1);
+}
+
+// A header is taken only with every field in its range; its checksum is right in each case,
+// so only the range can refuse it.
+TEST(Recording, HeaderFieldsOutOfRangeAreRefused) {
+    struct Case {
+        int32_t mouse_mode, high_score;
+        RecordingFault expected;
+    };
+    const Case cases[] = {
+        {0, 0, RECORDING_GOOD},
+        {1, SCORE_MAX, RECORDING_GOOD},
+        {0, -1, RECORDING_DAMAGED},
+        {0, INT32_MIN, RECORDING_DAMAGED},
+        {0, SCORE_MAX + 1, RECORDING_DAMAGED},
+        {2, 0, RECORDING_DAMAGED},
+        {255, 0, RECORDING_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        RecordingHeader h{};
+        h.version = RECORDING_VERSION;
+        h.mouse_mode = c.mouse_mode;
+        h.high_score = c.high_score;
+        uint8_t bytes[RECORDING_HEADER_MAX];
+        const size_t n = write_header(h, bytes);
+        RecordingSummary s;
+        EXPECT_EQ(check_recording(bytes, n, &s), c.expected)
+            << "mouse " << c.mouse_mode << ", high score " << c.high_score;
+    }
 }
 
 // Cut anywhere: refused as cut short, or (between two records) read as a recording without its
