@@ -297,16 +297,21 @@ void remove_stale_saves(const char* path) {
     char folder[win::MAX_PATH];
     const char* name;
     if (!split_path(path, folder, sizeof folder, &name)) return;
+    // The search narrows the folder's entries to names of the temporaries' shape; the file's
+    // own name is then compared byte for byte, since '*', '?' or '[' in it are no pattern.
     char pattern[win::MAX_PATH];
-    int length = snprintf(pattern, sizeof pattern, "%s.%s%s*", folder, name, SAVE_MARK);
+    int length = snprintf(pattern, sizeof pattern, "%s.*%s*", folder, SAVE_MARK);
     if (length <= 0 || length >= int(sizeof pattern)) return;
-    int prefix = int(strlen(name)) + 1 + int(sizeof SAVE_MARK) - 1;  // "." name SAVE_MARK
+    char own[win::MAX_PATH];  // "." name SAVE_MARK
+    int prefix = snprintf(own, sizeof own, ".%s%s", name, SAVE_MARK);
+    if (prefix <= 0 || prefix >= int(sizeof own)) return;
 
     win::WIN32_FIND_DATAA found;
     win::HANDLE search = win::FindFirstFileA(pattern, &found);
     if (search == win::INVALID_HANDLE_VALUE) return;
     do {
         if (found.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (strncmp(found.cFileName, own, size_t(prefix)) != 0) continue;
         if (!is_process_id(found.cFileName + prefix)) continue;  // not a name of ours
         char stale[win::MAX_PATH];
         length = snprintf(stale, sizeof stale, "%s%s", folder, found.cFileName);

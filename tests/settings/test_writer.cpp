@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -231,6 +232,32 @@ TEST_F(Writer, StaleTemporariesAreRemovedAtStartAndNeverRead) {
     EXPECT_EQ(current(), DEFAULTS);
     EXPECT_EQ(entries(), (Names{".vornik.ini.save-", ".vornik.ini.save-12x", ".vornik.ini.save-6",
                                 "vornik.ini.save-5"}));
+}
+
+// The settings file's name is compared as it is: '?', '*' and '[' in it stand for themselves.
+// Only the temporaries of that very name go; those of other files stay.
+TEST_F(Writer, StaleTemporariesAreFoundByTheLiteralName) {
+    struct Case {
+        const char* settings;
+        std::vector<std::string> others;  // stale temporaries of other names: kept
+    };
+    const Case cases[] = {
+        {"???", {".abc.save-123", ".a?c.save-9"}},
+        {"*.ini", {".x.ini.save-77", ".vornik.ini.save-78"}},
+        {"[ab].ini", {".a.ini.save-5", ".b.ini.save-6"}},
+        {"a\\b", {".ab.save-7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string own = std::string(".") + c.settings + ".save-4194307";
+        write_bytes(own, "UP=1\r\n");
+        for (const std::string& other : c.others) write_bytes(other, "UP=2\r\n");
+        load_settings(c.settings);
+        Names expected(c.others.begin(), c.others.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entries(), expected);
+        for (const std::string& other : c.others) unlink(other.c_str());
+    }
 }
 
 TEST_F(Writer, TemporaryOfARunningSaveIsLeftAlone) {
