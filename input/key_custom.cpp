@@ -26,11 +26,11 @@ constexpr KeyAction KEY_ACTIONS[] = {
 constexpr int FIRST_KEY_BUTTON = 1000;
 constexpr int LAST_KEY_BUTTON = 1006;
 
-// "A key that is already in use cannot be set" and "error", in code page 932.
-constexpr char KEY_IN_USE_TEXT[] =
-    "\x8A\xF9\x82\xC9\x8E\x67\x97\x70\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x83\x4C\x81\x5B"
-    "\x82\xCD\x90\xDD\x92\xE8\x8F\x6F\x97\x88\x82\xDC\x82\xB9\x82\xF1";
-constexpr char KEY_IN_USE_CAPTION[] = "\x83\x47\x83\x89\x81\x5B";
+// The string resources of the refusal of a key that another action has (its text and its
+// caption), in the user's language.
+constexpr win::UINT STRING_KEY_IN_USE_TEXT = 200;
+constexpr win::UINT STRING_KEY_IN_USE_CAPTION = 201;
+constexpr int STRING_BYTES = 128;  // longer than either text in either language
 
 // A label keeps its text when its key has no name.
 void refresh_labels(win::HWND dialog) {
@@ -66,8 +66,11 @@ void capture_key(win::HWND dialog, const KeyAction& action) {
     if (key == PLATE_CANCEL || key <= 0) return;
     for (const KeyAction& other : KEY_ACTIONS) {
         if (other.button != action.button && game.*other.binding == key) {
-            win::MessageBoxA(dialog, KEY_IN_USE_TEXT, KEY_IN_USE_CAPTION,
-                             win::MB_ICONHAND | win::MB_SETFOREGROUND);
+            char text[STRING_BYTES], caption[STRING_BYTES];
+            const win::HINSTANCE module = win::GetModuleHandleA(nullptr);
+            win::LoadStringA(module, STRING_KEY_IN_USE_TEXT, text, STRING_BYTES);
+            win::LoadStringA(module, STRING_KEY_IN_USE_CAPTION, caption, STRING_BYTES);
+            win::MessageBoxA(dialog, text, caption, win::MB_ICONHAND | win::MB_SETFOREGROUND);
             return;
         }
     }

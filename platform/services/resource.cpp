@@ -2,6 +2,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/services/resource_table.h"
@@ -32,6 +33,19 @@ win::ModuleRec* module() {
         program_module.count = embedded_resource_count;
     }
     return &program_module;
+}
+
+// The user's language, as the system's resource loader picks among the versions of one
+// resource: the locale's first setting that is given names it.
+win::WORD user_language() {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        if (v && v[0]) {
+            return v[0] == 'j' && v[1] == 'a' ? win::LANG_JAPANESE : win::LANG_ENGLISH;
+        }
+    }
+    return win::LANG_ENGLISH;
 }
 
 // Integer names match integer names; string names match strings without regard to case.
@@ -119,14 +133,38 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     if (!module || !name || !type) return nullptr;
-    for (int i = 0; i < module->count; ++i) {
+    // The user's language first, then the neutral version, English, and the first found.
+    const WORD wanted = platform::user_language();
+    const WORD order[] = {wanted, LANG_NEUTRAL, LANG_ENGLISH};
+    const ResourceEntry* best = nullptr;
+    int best_rank = 4;
+    for (int i = 0; i < module->count && best_rank > 0; ++i) {
         const ResourceEntry& e = module->table[i];
-        if (platform::same_name(e.type, type) && platform::same_name(e.name, name)) {
-            // The entry itself serves as the resource handle.
-            return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&e));
+        if (!platform::same_name(e.type, type) || !platform::same_name(e.name, name)) continue;
+        int rank = 3;
+        for (int k = 0; k < 3; ++k) {
+            if ((e.language & PRIMARY_LANGUAGE_MASK) == order[k]) {
+                rank = k;
+                break;
+            }
         }
+        if (rank < best_rank) best = &e, best_rank = rank;
     }
-    return nullptr;
+    // The entry itself serves as the resource handle.
+    return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(best));
+}
+
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    if (id > 0xFFFF) return 0;
+    HRSRC found = FindResourceA(instance, reinterpret_cast<LPCSTR>(uintptr_t(id)), RT_STRING);
+    if (!found) return 0;
+    const ResourceEntry& e = *reinterpret_cast<const ResourceEntry*>(found);
+    const int n = int(e.size) < size - 1 ? int(e.size) : size - 1;
+    std::memcpy(buffer, e.data, size_t(n));
+    buffer[n] = 0;
+    return n;
 }
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource) {

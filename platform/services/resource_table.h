@@ -57,12 +57,22 @@ struct IconImage {
     const uint8_t* rgba;
 };
 
-// One entry of the embedded table.
+// Languages of resources, as the resource script's LANGUAGE statement names them: the primary
+// language in the low ten bits, the sublanguage above.
+constexpr WORD LANG_NEUTRAL = 0x00;
+constexpr WORD LANG_ENGLISH = 0x09;
+constexpr WORD LANG_JAPANESE = 0x11;
+constexpr WORD PRIMARY_LANGUAGE_MASK = 0x3FF;
+
+// One entry of the embedded table. A string table's strings are one entry each (type
+// RT_STRING, name the string's id, data its code page 932 bytes and a 0, size without the 0),
+// read through LoadStringA only.
 struct ResourceEntry {
     LPCSTR type;  // a string type ("BIN", "WAV", "VORNIK") or an RT_ number
     LPCSTR name;  // a string name ("HI-SCORE") or an integer id
     const void* data;
     DWORD size;
+    WORD language = LANG_NEUTRAL;  // primary language | sublanguage << 10
 };
 
 }  // namespace win

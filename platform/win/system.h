@@ -92,6 +92,7 @@ using ::LoadCursorA;
 using ::LoadIconA;
 using ::LoadMenuA;
 using ::LoadResource;
+using ::LoadStringA;
 using ::LockResource;
 using ::LONG;
 using ::LPARAM;

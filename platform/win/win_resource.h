@@ -5,7 +5,10 @@
 // program's module holding it. What a menu, dialog or icon resource locks to is the layer's
 // affair (the program hands those to LoadMenuA, DialogBoxParamA and LoadIconA). A locked resource
 // stays valid for the life of the process. Names and types compare without regard to case, as
-// resource names do.
+// resource names do. A resource given in several languages is found in the user's: the first
+// of LC_ALL, LC_MESSAGES and LANG that is set and not empty names it; one starting with "ja"
+// is Japanese, any other (and none) English. Where the resource has no version in that
+// language, its language-neutral one serves, else its English one, else its first.
 #pragma once
 
 #ifdef _WIN32
@@ -22,6 +25,7 @@ namespace win {
 inline const LPCSTR RT_ICON = reinterpret_cast<LPCSTR>(uintptr_t(3));
 inline const LPCSTR RT_MENU = reinterpret_cast<LPCSTR>(uintptr_t(4));
 inline const LPCSTR RT_DIALOG = reinterpret_cast<LPCSTR>(uintptr_t(5));
+inline const LPCSTR RT_STRING = reinterpret_cast<LPCSTR>(uintptr_t(6));
 inline const LPCSTR RT_RCDATA = reinterpret_cast<LPCSTR>(uintptr_t(10));
 
 constexpr LONG DS_MODALFRAME = 0x80;
@@ -36,6 +40,10 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 void* LockResource(HGLOBAL loaded);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
+// The string `id` of the module's string tables, in the language chosen as FindResourceA
+// chooses, copied into `buffer` (at most size - 1 bytes, then a 0). Returns the bytes copied
+// without the 0; 0 when there is no such string (the buffer then holds an empty string).
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
 }  // namespace win
 

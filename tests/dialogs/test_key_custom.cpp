@@ -1,5 +1,8 @@
 // The key customization dialog "HELP" and its capture box in the whole program.
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "input/key_custom.h"
 #include "tests/dialogs/program_helpers.h"
@@ -218,10 +221,44 @@ TEST_F(KeyCustom, RefusedKeysAndHighCodesAreIgnoredEscCancels) {
     EXPECT_EQ(REFUSED_KEY_COUNT, 39);
 }
 
+// The user's language, as the three locale variables give it, for one test.
+class Locale {
+   public:
+    Locale(const char* lc_all, const char* lc_messages, const char* lang) {
+        for (int i = 0; i < 3; ++i) {
+            const char* was = std::getenv(NAMES[i]);
+            kept_[i] = was ? std::optional<std::string>(was) : std::nullopt;
+        }
+        set(0, lc_all), set(1, lc_messages), set(2, lang);
+    }
+    ~Locale() {
+        for (int i = 0; i < 3; ++i) set(i, kept_[i] ? kept_[i]->c_str() : nullptr);
+    }
+
+   private:
+    static constexpr const char* NAMES[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static void set(int i, const char* v) {
+        if (v) {
+            setenv(NAMES[i], v, 1);
+        } else {
+            unsetenv(NAMES[i]);
+        }
+    }
+    std::optional<std::string> kept_[3];
+};
+
+constexpr const char* JA_CAPTION = "\x83\x47\x83\x89\x81\x5b";  // "error" in code page 932
+constexpr const char* JA_TEXT = "既に使用されているキーは設定出来ません";  // as read back, UTF-8
+constexpr const char* EN_CAPTION = "Error";
+constexpr const char* EN_TEXT = "This key is already in use and cannot be set.";
+
 struct TakenCase {
     const char* name;
     int button;
-    int key;  // held by another action
+    int key;             // held by another action
+    const char* lc_all;  // the user's language (LC_MESSAGES and LANG are set to English)
+    const char* caption;
+    const char* text;
 };
 void PrintTo(const TakenCase& c, std::ostream* os) {
     *os << c.name;
@@ -229,8 +266,9 @@ void PrintTo(const TakenCase& c, std::ostream* os) {
 
 class KeyTaken : public KeyCustom, public ::testing::WithParamInterface<TakenCase> {};
 
-TEST_P(KeyTaken, AKeyOfAnotherActionIsRefusedWithAMessage) {
+TEST_P(KeyTaken, AKeyOfAnotherActionIsRefusedWithAMessageInTheUsersLanguage) {
     const TakenCase& c = GetParam();
+    Locale locale(c.lc_all, "en_US.UTF-8", "en_US.UTF-8");
     std::string caption, text;
     HWND owner = nullptr;
     bool help_disabled = false, help_open_after = false;
@@ -239,7 +277,7 @@ TEST_P(KeyTaken, AKeyOfAnotherActionIsRefusedWithAMessage) {
         before = game;
         capture(c.button, [&] {
             press(c.key, [&] {
-                HWND b = box("\x83\x47\x83\x89\x81\x5b");  // "error" in code page 932
+                HWND b = box(c.caption);
                 if (!b) return;
                 caption = text_of(b);
                 for (HWND ch = GetWindow(b, GW_CHILD); ch; ch = GetWindow(ch, GW_HWNDNEXT)) {
@@ -258,28 +296,30 @@ TEST_P(KeyTaken, AKeyOfAnotherActionIsRefusedWithAMessage) {
         });
     });
     run();
-    EXPECT_EQ(caption, "\x83\x47\x83\x89\x81\x5b");
-    EXPECT_EQ(text, "既に使用されているキーは設定出来ません");
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(text, c.text);
     EXPECT_NE(owner, nullptr);
     EXPECT_TRUE(help_disabled);
     EXPECT_TRUE(help_open_after);
     EXPECT_EQ(std::memcmp(&before.key_up, &after_box.key_up, 7 * sizeof(int32_t)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTaken,
-                         ::testing::Values(TakenCase{"up_to_downs_key", UP, VK_DOWN},
-                                           // Enter is Next's: every other action is refused it.
-                                           TakenCase{"up_enter", UP, VK_RETURN},
-                                           TakenCase{"down_enter", DOWN, VK_RETURN},
-                                           TakenCase{"left_enter", LEFT, VK_RETURN},
-                                           TakenCase{"right_enter", RIGHT, VK_RETURN},
-                                           TakenCase{"rotate_enter", ROTATE, VK_RETURN},
-                                           TakenCase{"pause_enter", PAUSE, VK_RETURN},
-                                           TakenCase{"next_space", NEXT, VK_SPACE},
-                                           TakenCase{"down_pause_s", DOWN, 'S'}),
-                         [](const ::testing::TestParamInfo<TakenCase>& info) {
-                             return std::string(info.param.name);
-                         });
+constexpr const char* JA = "ja_JP.UTF-8";
+constexpr const char* EN = "en_GB.UTF-8";
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTaken,
+    ::testing::Values(TakenCase{"up_to_downs_key", UP, VK_DOWN, JA, JA_CAPTION, JA_TEXT},
+                      TakenCase{"up_to_downs_key_english", UP, VK_DOWN, EN, EN_CAPTION, EN_TEXT},
+                      // Enter is Next's: every other action is refused it.
+                      TakenCase{"up_enter", UP, VK_RETURN, JA, JA_CAPTION, JA_TEXT},
+                      TakenCase{"down_enter", DOWN, VK_RETURN, EN, EN_CAPTION, EN_TEXT},
+                      TakenCase{"left_enter", LEFT, VK_RETURN, JA, JA_CAPTION, JA_TEXT},
+                      TakenCase{"right_enter", RIGHT, VK_RETURN, EN, EN_CAPTION, EN_TEXT},
+                      TakenCase{"rotate_enter", ROTATE, VK_RETURN, JA, JA_CAPTION, JA_TEXT},
+                      TakenCase{"pause_enter", PAUSE, VK_RETURN, EN, EN_CAPTION, EN_TEXT},
+                      TakenCase{"next_space", NEXT, VK_SPACE, JA, JA_CAPTION, JA_TEXT},
+                      TakenCase{"down_pause_s", DOWN, 'S', EN, EN_CAPTION, EN_TEXT}),
+    [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyCustom, MouseDisablesTheKeyControlsAndSetsMouseControlAtOnce) {
     std::vector<bool> disabled, enabled_again;

@@ -238,11 +238,16 @@ std::string to_cp932(const std::string& utf8) {
 
 // ---- What the script describes --------------------------------------------------------
 
+// The language of the resources that follow a LANGUAGE statement (primary | sub << 10); 0,
+// neutral, before the first.
+int current_language = 0;
+
 struct file_resource {
     long id;
     std::string type;  // as written; ICON is converted
     std::string path;  // absolute or relative to the working folder
     int line;
+    int language;
 };
 
 struct menu_item {
@@ -254,6 +259,7 @@ struct menu_item {
 struct menu_resource {
     long id;
     std::vector<menu_item> items;
+    int language;
 };
 
 struct control {
@@ -272,11 +278,48 @@ struct dialog_resource {
     std::string font;
     long point_size = 0;
     std::vector<control> controls;
+    int language = 0;
+};
+
+struct string_resource {
+    long id;
+    std::string text;  // code page 932
+    int language;
 };
 
 std::vector<file_resource> files;
 std::vector<menu_resource> menus;
 std::vector<dialog_resource> dialogs;
+std::vector<string_resource> strings;
+
+// LANGUAGE primary, sub: the names the script uses, as <windows.h> numbers them.
+void read_language(reader& r) {
+    static const char* const PRIMARY[][2] = {
+        {"LANG_NEUTRAL", "0"}, {"LANG_ENGLISH", "9"}, {"LANG_JAPANESE", "17"}};
+    static const char* const SUB[][2] = {
+        {"SUBLANG_NEUTRAL", "0"}, {"SUBLANG_DEFAULT", "1"}, {"SUBLANG_ENGLISH_US", "1"}};
+    auto one = [&](const char* const(*names)[2], size_t count, const char* what) {
+        const token& k = r.next(what);
+        for (size_t i = 0; i < count && k.kind == token::word; ++i)
+            if (k.value == names[i][0]) return int(std::strtol(names[i][1], nullptr, 10));
+        fail(std::string("unknown ") + what + " '" + k.value + "'");
+    };
+    const int primary = one(PRIMARY, std::size(PRIMARY), "language");
+    r.expect(token::comma, "a comma");
+    const int sub = one(SUB, std::size(SUB), "sublanguage");
+    current_language = primary | sub << 10;
+}
+
+// STRINGTABLE BEGIN id [,] "text" ... END
+void read_string_table(reader& r) {
+    r.expect(token::open, "BEGIN");
+    while (!r.take(token::close)) {
+        const long id = r.number("the string's id");
+        if (id < 0 || id > 65535) fail("a string id outside 0..65535");
+        r.take(token::comma);
+        strings.push_back({id, to_cp932(r.text("the string")), current_language});
+    }
+}
 
 const char* control_kind(const std::string& w) {
     static const char* const KINDS[][2] = {
@@ -385,6 +428,14 @@ void read_script(const std::string& path) {
     const std::string folder = folder_of(path);
     reader r{split(whole.str())};
     while (r.peek().kind != token::end_of_script) {
+        if (r.take_word("LANGUAGE")) {
+            read_language(r);
+            continue;
+        }
+        if (r.take_word("STRINGTABLE")) {
+            read_string_table(r);
+            continue;
+        }
         const token name = r.next("a resource");
         if (name.kind != token::number && name.kind != token::text)
             fail("expected a resource's id or \"NAME\", not '" + name.value + "'");
@@ -392,20 +443,21 @@ void read_script(const std::string& path) {
         if (type.kind != token::word) fail("expected the resource's type");
         if (type.value == "MENU") {
             if (name.kind != token::number) fail("a menu takes a number id");
-            menus.push_back({std::strtol(name.value.c_str(), nullptr, 10), {}});
+            menus.push_back({std::strtol(name.value.c_str(), nullptr, 10), {}, current_language});
             read_menu_block(r, menus.back(), 0);
         } else if (type.value == "DIALOG") {
             if (name.kind != token::text) fail("a dialog takes a \"NAME\"");
             dialog_resource d;
             d.name = name.value;
+            d.language = current_language;
             dialogs.push_back(d);
             read_dialog(r, dialogs.back());
         } else {
             if (name.kind != token::number) fail("a file resource takes a number id");
             std::string file = r.text("the file's name");
             if (file.empty() || file[0] != '/') file = folder + "/" + file;
-            files.push_back(
-                {std::strtol(name.value.c_str(), nullptr, 10), type.value, file, type.line});
+            files.push_back({std::strtol(name.value.c_str(), nullptr, 10), type.value, file,
+                             type.line, current_language});
         }
     }
     line_number = 0;
@@ -504,13 +556,14 @@ std::string lower(std::string s) {
 void check_unique() {
     struct key {
         std::string type, name;
+        int language;
     };
     std::vector<key> seen;
-    auto add = [&](std::string type, std::string name) {
+    auto add = [&](std::string type, std::string name, int language) {
         for (const key& k : seen)
-            if (k.type == type && k.name == name)
+            if (k.type == type && k.name == name && k.language == language)
                 fail("resource " + type + " " + name + " is listed twice");
-        seen.push_back({type, name});
+        seen.push_back({type, name, language});
     };
     auto numbered = [](long id) {
         std::string s = "#";
@@ -519,9 +572,10 @@ void check_unique() {
     };
     line_number = 0;
     for (const file_resource& f : files)
-        add(lower(f.type == "ICON" ? "#3" : f.type), numbered(f.id));
-    for (const menu_resource& m : menus) add("#4", numbered(m.id));
-    for (const dialog_resource& d : dialogs) add("#5", lower(d.name));
+        add(lower(f.type == "ICON" ? "#3" : f.type), numbered(f.id), f.language);
+    for (const menu_resource& m : menus) add("#4", numbered(m.id), m.language);
+    for (const dialog_resource& d : dialogs) add("#5", lower(d.name), d.language);
+    for (const string_resource& t : strings) add("string", numbered(t.id), t.language);
 }
 
 bool as_bytes = false;  // --bytes: files as byte arrays, not .incbin
@@ -619,18 +673,21 @@ std::string generate(const std::string& script) {
         const file_resource& f = files[i];
         if (f.type == "ICON") {
             o << "    {win::RT_ICON, " << int_name(f.id) << ", &icon_" << i
-              << ", sizeof(win::IconImage)},\n";
+              << ", sizeof(win::IconImage), " << f.language << "},\n";
         } else {
             o << "    {" << literal(f.type) << ", " << int_name(f.id) << ", vornik_resource_" << i
-              << ", " << sizes[i] << "},\n";
+              << ", " << sizes[i] << ", " << f.language << "},\n";
         }
     }
     for (size_t m = 0; m < menus.size(); ++m)
         o << "    {win::RT_MENU, " << int_name(menus[m].id) << ", &menu_" << m
-          << ", sizeof(win::MenuTemplate)},\n";
+          << ", sizeof(win::MenuTemplate), " << menus[m].language << "},\n";
     for (size_t d = 0; d < dialogs.size(); ++d)
         o << "    {win::RT_DIALOG, " << literal(dialogs[d].name) << ", &dialog_" << d
-          << ", sizeof(win::DialogTemplate)},\n";
+          << ", sizeof(win::DialogTemplate), " << dialogs[d].language << "},\n";
+    for (const string_resource& t : strings)
+        o << "    {win::RT_STRING, " << int_name(t.id) << ", " << literal(t.text) << ", "
+          << t.text.size() << ", " << t.language << "},\n";
     o << "};\n\n}  // namespace\n\n"
       << "namespace platform {\n"
       << "const win::ResourceEntry* const embedded_resources = table;\n"
