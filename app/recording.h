@@ -25,7 +25,9 @@
 #include <cstdint>
 
 constexpr char RECORDING_MAGIC[8] = {'V', 'O', 'R', 'N', 'K', 'R', 'E', 'C'};
-constexpr uint16_t RECORDING_VERSION = 1;
+// 2: in mouse control a rise no longer leaves the cursor above the pointer, so a recording of
+// version 1 would replay another game.
+constexpr uint16_t RECORDING_VERSION = 2;
 constexpr int RECORDING_CHECK_STEPS = 128;  // steps between two checkpoints
 constexpr int RECORDING_PROGRAM_VERSION_MAX = 32;
 constexpr size_t RECORDING_SIZE_MAX = size_t(64) << 20;  // far above hours of play

@@ -69,15 +69,33 @@ void advance_swap() {
     put_panel(game.swap_row + 1, game.swap_col, game.swap_upper);
 }
 
+// The cursor's upper row for the pointer's mapped row: row 8 is out of reach during a rise.
+int32_t row_under_pointer() {
+    int32_t row = game.mouse_row;
+    if ((game.game_flags & FLAG_RISING) && row > 7) {
+        row = 7;
+    } else if (row > 8) {
+        row = 8;
+    }
+    return row;
+}
+
 void mouse_step() {
+    if (game.game_flags & FLAG_CURSOR_RAISED) {
+        // A rise moved the cursor up from under the pointer. A pointer that moved since is a
+        // move from where the cursor was before the rise (and sounds if it reached another
+        // cell); one that stayed has the cursor placed under it again, silently.
+        game.game_flags &= ~FLAG_CURSOR_RAISED;
+        if (game.mouse_moved == 1) {
+            ++game.cursor_row;
+        } else {
+            game.cursor_col = game.mouse_col;
+            game.cursor_row = row_under_pointer();
+        }
+    }
     if (game.mouse_moved == 1) {
         const int32_t col = game.mouse_col;
-        int32_t row = game.mouse_row;
-        if ((game.game_flags & FLAG_RISING) && row > 7) {
-            row = 7;
-        } else if (row > 8) {
-            row = 8;
-        }
+        const int32_t row = row_under_pointer();
         const bool changed = col != game.cursor_col || row != game.cursor_row;
         game.cursor_col = col;
         game.cursor_row = row;

@@ -97,6 +97,9 @@ constexpr int32_t FLAG_BANNER_GAMEOVER = 0x0100;
 constexpr int32_t FLAG_CONTINUE_MENU = 0x0200;
 constexpr int32_t FLAG_QUIT = 0x0800;
 constexpr int32_t FLAG_TOPPED_OUT = 0x1000;
+// Mouse control: a rise moved the cursor up with the field, away from the pointer; the next
+// cursor step places it under the pointer again (set by the shift, cleared by that step).
+constexpr int32_t FLAG_CURSOR_RAISED = 0x2000;
 
 // ---- Phases of game_phase ------------------------------------------------------------------
 

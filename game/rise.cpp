@@ -91,8 +91,12 @@ void scroll_and_shift() {
             game.board[r][c] = r + 1 < FIELD_ROWS ? game.board[r + 1][c] : game.incoming[c];
         }
     }
-    if (game.cursor_row > 0) --game.cursor_row;  // the cursor stays on its panels
-    --game.swap_row;                             // a swap under way follows its cells
+    if (game.cursor_row > 0) {
+        --game.cursor_row;  // the cursor stays on its panels
+        // In mouse control the pointer has not moved: the cursor goes back under it.
+        if (game.mouse_mode == 1) game.game_flags |= FLAG_CURSOR_RAISED;
+    }
+    --game.swap_row;  // a swap under way follows its cells
     game.rise_phase = 2;
 }
 

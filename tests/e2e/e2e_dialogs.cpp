@@ -137,7 +137,20 @@ class DialogsOnADesktop : public sdltest::ProgramTest {
     }
 };
 
-TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
+// The user's language, which picks the refusal's text.
+struct Language {
+    const char* name;
+    const char* lc_all;
+    const char* refusal;  // the refusal's text in it (UTF-8)
+};
+void PrintTo(const Language& l, std::ostream* os) {
+    *os << l.name;
+}
+class DialogsInALanguage : public DialogsOnADesktop,
+                           public ::testing::WithParamInterface<Language> {};
+
+TEST_P(DialogsInALanguage, MenuHighScoreKeyCustomAndExit) {
+    const Language& language = GetParam();
     // The face the backend found has the Japanese characters: two different kanji come out
     // differently (a face without them draws the same empty box for both).
     const Ink kanji_a = render("既"), kanji_b = render("設");
@@ -146,7 +159,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     sdltest::Result family = sdltest::run({"fc-match", "-f", "%{family}", "IPAPGothic:lang=ja"});
     std::printf("dialog face: %s\n", family.out.c_str());
 
-    start({"SDL_AUDIODRIVER=dummy"});
+    start({"SDL_AUDIODRIVER=dummy", std::string("LC_ALL=") + language.lc_all});
     if (HasFatalFailure()) return;
     // Shown and painted: its skin where the menu will be asked for.
     Geometry frame;
@@ -232,7 +245,7 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
         return shows(s, label_x, label_y, (45 * u.cx + 2) / 4, (8 * u.cy + 4) / 8 + 4, render("W"));
     })) << "Up's label does not show W";
 
-    // Down to W too: refused, with the message in Japanese.
+    // Down to W too: refused, with the message in the user's language.
     int down_x, down_y;
     dlu(81 + 25, 79 + 7, &down_x, &down_y);
     click(down_x, down_y);
@@ -243,9 +256,9 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
                          }))
         << "no capture box for Down" << ended();
     keys({"w"});
-    // Its caption is no Latin-1 name for xdotool to find: the box is looked for on the screen,
-    // centred on the dialog.
-    const Ink refusal_text = render("既に使用されているキーは設定出来ません");
+    // Its Japanese caption is no Latin-1 name for xdotool to find: the box is looked for on the
+    // screen.
+    const Ink refusal_text = render(language.refusal);
     EXPECT_TRUE(wait_for(
         3000,
         [&](const sdltest::Shot& s) { return shows(s, 0, 0, s.width, s.height, refusal_text); }))
@@ -256,7 +269,8 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
                       std::to_string(refusal_text.width * refusal_text.height) +
                       " pixels differ at best";
            }();
-    save("refusal.png", help.x - 10, help.y + help.height / 2 - 80, help.width + 20, 160);
+    save((std::string("refusal_") + language.name + ".png").c_str(), help.x - 10,
+         help.y + help.height / 2 - 80, help.width + 20, 160);
     keys({"Return"});
     EXPECT_TRUE(wait_for(3000, [&](const sdltest::Shot& s) {
         return !shows(s, 0, 0, s.width, s.height, refusal_text);
@@ -277,5 +291,12 @@ TEST_F(DialogsOnADesktop, MenuHighScoreKeyCustomAndExit) {
     const std::string errors = file("stderr.txt");
     EXPECT_EQ(errors.find("no font with Japanese characters"), std::string::npos) << errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DialogsInALanguage,
+    ::testing::Values(Language{"japanese", "ja_JP.UTF-8", "既に使用されているキーは設定出来ません"},
+                      Language{"english", "en_US.UTF-8",
+                               "This key is already in use and cannot be set."}),
+    [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -148,6 +148,38 @@ TEST_P(MouseControl, CursorFollowsThePointerAndTheButtonsPlay) {
     })) << "S did not resume";
 }
 
+// Rows rise under a pointer that does not move: the cursor stays under the game's arrow, so
+// that a click there swaps the pair the arrow points at.
+TEST_P(MouseControl, RisesLeaveTheCursorUnderTheArrow) {
+    ASSERT_NO_FATAL_FAILURE(begin());
+    const int x = 15 + 28 * 2 + 8, y = 65 + 18 * 5 + 4;  // column 2, row 5
+    point(x, y);
+    auto under_arrow = [&](const Shot& shot, const Geometry& f) {
+        return e2e::cursor_column(shot, f.x, f.y, 6) == 2 &&
+               e2e::shows_pointer(shot, f.x, f.y, x, y);
+    };
+    ASSERT_TRUE(wait_for_shot(3000, under_arrow)) << "the cursor did not take the pointer's cell";
+    for (int i = 0; i < 3; ++i) {
+        click(3);  // a row at once
+        sdltest::sleep_ms(700);
+    }
+    int lower_row = -1;
+    const bool stayed = wait_for_shot(3000, [&](const Shot& shot, const Geometry& f) {
+        for (int r = 1; r <= 9 && lower_row < 0; ++r)
+            if (e2e::cursor_column(shot, f.x, f.y, r) == 2) lower_row = r;
+        return under_arrow(shot, f);
+    });
+    save(std::string("mouse_after_rises") + (GetParam() ? "_wm" : "") + ".png");
+    EXPECT_TRUE(stayed) << "after three rises the cursor's lower half stands in row " << lower_row
+                        << ", the arrow over row 5";
+    const std::string audio = (folder() / "audio.raw").string();
+    std::string detail;
+    click(1);
+    EXPECT_TRUE(sdltest::wait_until(
+        5000, [&] { return e2e::audio_holds(audio, 140, &detail); }, 100))
+        << "no swap sound: " << detail;
+}
+
 TEST_P(MouseControl, RightClicksTopOutAndAClickOnYesPlaysAgain) {
     ASSERT_NO_FATAL_FAILURE(begin());
 

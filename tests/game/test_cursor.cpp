@@ -253,6 +253,83 @@ TEST_F(MouseCursor, TakesTheCellUnderThePointer) {
     EXPECT_EQ(game.cursor_row, 7);
 }
 
+// The field rises under a pointer that stays over row 5: the cursor goes back under it each
+// time, silently, and a click then swaps the two panels under the arrow.
+TEST_F(MouseCursor, RisesLeaveTheCursorUnderThePointer) {
+    const int x = 15 + 28 * 1 + 5, y = 65 + 18 * 5 + 5;  // column 1, row 5
+    mouse_to_cell(x, y);
+    ticks(1);
+    ASSERT_EQ(game.cursor_row, 5);
+    play_sound(SOUND_STOP);
+    int rises = 0, move_sounds = 0;
+    for (int t = 0; t < 200 && rises < 3; ++t) {
+        if (game.rise_phase == 0 && !(game.game_flags & FLAG_RISE_NOW)) game.mouse_next = 1;
+        const int32_t rise_phase = game.rise_phase;
+        ticks(1);
+        if (rise_phase == 1 && game.rise_phase == 2) ++rises;
+        if (current_sound() == SOUND_MOVE) ++move_sounds;
+        play_sound(SOUND_STOP);
+        EXPECT_EQ(game.cursor_row, 5) << "tick " << t;
+        EXPECT_EQ(game.cursor_col, 1) << "tick " << t;
+    }
+    ASSERT_EQ(rises, 3);
+    EXPECT_EQ(move_sounds, 0);
+    EXPECT_EQ(game.game_flags & FLAG_CURSOR_RAISED, 0);
+    game.mouse_clicked = 1;
+    ticks(1);
+    EXPECT_EQ(game.swap_row, 5);
+    EXPECT_EQ(game.swap_col, 1);
+}
+
+// The pointer moves in the tick whose rise moved the cursor: a move from where the cursor was
+// before the rise, which sounds only when it reaches another cell.
+struct RaisedCase {
+    const char* name;
+    int pointer_row;  // where the pointer moves in the shift's tick; -1: it stays
+    int32_t want_row;
+    bool sound;
+};
+void PrintTo(const RaisedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class MouseAfterRise : public MouseCursor, public ::testing::WithParamInterface<RaisedCase> {};
+
+TEST_P(MouseAfterRise, TheCursorIsPlacedUnderThePointerAgain) {
+    const RaisedCase& c = GetParam();
+    mouse_to_cell(15 + 28 * 3 + 5, 65 + 18 * 5 + 5);
+    ticks(1);
+    play_sound(SOUND_STOP);
+    game.game_flags |= FLAG_RISING;
+    game.rise_phase = 1;
+    game.rise_scroll = 12;  // the next rise step shifts the field
+    if (c.pointer_row >= 0) mouse_to_cell(15 + 28 * 3 + 5, 65 + 18 * c.pointer_row + 5);
+    ticks(1);
+    EXPECT_EQ(game.rise_phase, 2);
+    EXPECT_EQ(game.cursor_row, c.want_row);
+    EXPECT_EQ(game.cursor_col, 3);
+    EXPECT_EQ(current_sound(), c.sound ? SOUND_MOVE : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseAfterRise,
+    ::testing::Values(RaisedCase{"pointer_stays", -1, 5, false},
+                      RaisedCase{"pointer_moves_within_its_cell", 5, 5, false},
+                      RaisedCase{"pointer_moves_a_row_down", 6, 6, true},
+                      RaisedCase{"pointer_moves_to_where_the_rise_took_the_cursor", 4, 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In keyboard control the rise still carries the cursor up with its panels.
+TEST_F(Cursor, KeyboardCursorRisesWithTheField) {
+    game.cursor_row = 5;
+    mouse_to_cell(15 + 5, 65 + 18 * 5 + 5);
+    game.game_flags |= FLAG_RISING;
+    game.rise_phase = 1;
+    game.rise_scroll = 12;
+    ticks(1);
+    EXPECT_EQ(game.cursor_row, 4);
+    EXPECT_EQ(game.game_flags & FLAG_CURSOR_RAISED, 0);
+}
+
 TEST_F(MouseCursor, ClickDuringSwapIsDropped) {
     set_rows(7, {"..1..", "..2.."});
     game.mouse_clicked = 1;

@@ -13,7 +13,7 @@ using test::tap;
 constexpr int32_t KNOWN_FLAGS = FLAG_RISING | FLAG_CLEARING | FLAG_NEW_LINK | FLAG_PAUSED |
                                 FLAG_INACTIVE | FLAG_RISE_NOW | FLAG_BANNER_START | FLAG_POPUP |
                                 FLAG_BANNER_GAMEOVER | FLAG_CONTINUE_MENU | FLAG_QUIT |
-                                FLAG_TOPPED_OUT;
+                                FLAG_TOPPED_OUT | FLAG_CURSOR_RAISED;
 constexpr int32_t KNOWN_MARKS = CELL_SHAPE | CELL_LINKED | CELL_FRESH | CELL_INCOMING;
 
 // The ranges the record keeps between ticks.

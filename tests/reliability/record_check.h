@@ -18,7 +18,7 @@ constexpr int32_t CELL_DEFINED_BITS = CELL_SHAPE | CELL_LINKED | CELL_FRESH | CE
 constexpr int32_t FLAG_DEFINED_BITS = FLAG_RISING | FLAG_CLEARING | FLAG_NEW_LINK | FLAG_PAUSED |
                                       FLAG_INACTIVE | FLAG_RISE_NOW | FLAG_BANNER_START |
                                       FLAG_POPUP | FLAG_BANNER_GAMEOVER | FLAG_CONTINUE_MENU |
-                                      FLAG_QUIT | FLAG_TOPPED_OUT;
+                                      FLAG_QUIT | FLAG_TOPPED_OUT | FLAG_CURSOR_RAISED;
 // Every bit of the three input words.
 constexpr int32_t INPUT_DEFINED_BITS =
     INPUT_LEFT | INPUT_RIGHT | INPUT_UP | INPUT_DOWN | INPUT_ROTATE | INPUT_NEXT | INPUT_PAUSE;

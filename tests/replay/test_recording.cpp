@@ -232,8 +232,11 @@ const BadFile BAD_FILES[] = {
     {"missing", nullptr, ": No such file or directory"},
     {"empty", [] { return std::vector<uint8_t>{}; }, " is not a recording"},
     {"settings_file", text_file, " is not a recording"},
-    {"other_version", [] { return small_recording(true, 2).bytes; },
-     " is a recording of format version 2; this program reads version 1"},
+    // Made before mouse control placed the cursor under the pointer again after a rise.
+    {"version_1", [] { return small_recording(true, 1).bytes; },
+     " is a recording of format version 1; this program reads version 2"},
+    {"other_version", [] { return small_recording(true, 3).bytes; },
+     " is a recording of format version 3; this program reads version 2"},
     {"cut_in_header", cut_in_header, " is cut short after step 0"},
     {"cut_in_a_record", cut_in_record, " is cut short after step 129"},  // in the end record
     {"damaged", damaged_record, " is damaged after step 0"},
