@@ -83,7 +83,7 @@ int run_main_loop(win::HWND frame) {
         // and takes each step's inactive flag from its recording.
         const bool stepping = app_active || replaying();
 #ifdef VORNIK_POLL_LOOP
-        // A measurement build only (tests/perf/measure): it spins here instead of waiting,
+        // A measurement build only (tests/app/perf/measure): it spins here instead of waiting,
         // to show what the wait saves.
         if (!stepping || win::timeGetTime() - last_step_time < STEP_INTERVAL_MS) continue;
 #endif

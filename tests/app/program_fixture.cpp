@@ -1,4 +1,4 @@
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 

@@ -8,6 +8,7 @@
 
 #include "platform/services/resource_table.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/test_bytes.h"
 
 using namespace test_sheet;
 
@@ -445,16 +446,13 @@ void PrintTo(const SkinDamage& c, std::ostream* out) {
     *out << c.name;
 }
 
-void put32(std::vector<uint8_t>* bytes, size_t at, uint32_t v) {
-    std::memcpy(bytes->data() + at, &v, 4);
-}
-
 const SkinDamage SKIN_DAMAGES[] = {
     {"cut_short", [](std::vector<uint8_t>*, win::DWORD* size) { *size -= 1000; }},
-    {"negative_height", [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, 22, uint32_t(-627)); }},
-    {"width_357", [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, 18, 357); }},
+    {"negative_height",
+     [](std::vector<uint8_t>* s, win::DWORD*) { test_bytes::put32(*s, 22, uint32_t(-627)); }},
+    {"width_357", [](std::vector<uint8_t>* s, win::DWORD*) { test_bytes::put32(*s, 18, 357); }},
     {"pixels_past_the_end",
-     [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, 10, 0xFFFFFF00u); }},
+     [](std::vector<uint8_t>* s, win::DWORD*) { test_bytes::put32(*s, 10, 0xFFFFFF00u); }},
     {"four_bits", [](std::vector<uint8_t>* s, win::DWORD*) { (*s)[28] = 4; }},
 };
 

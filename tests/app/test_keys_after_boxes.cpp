@@ -2,7 +2,7 @@
 // press remembered in the key latch nor as a key still held; a new press acts as usual.
 #include "app/menu.h"
 #include "app/web_page.h"
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 namespace {

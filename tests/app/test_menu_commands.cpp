@@ -6,7 +6,7 @@
 #include "app/menu.h"
 #include "app/web_page.h"
 #include "platform/services/resource_table.h"
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 namespace {

@@ -2,7 +2,7 @@
 // banner to GAME OVER, the menu that Back opens and the boxes it leads to, mouse control, two
 // pads and hot-plug.
 #include "platform/own/pads.h"
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 namespace {

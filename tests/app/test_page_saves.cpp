@@ -2,7 +2,7 @@
 // vornik.ini is also written when the page is hidden (WM_PAGE_HIDDEN), when the key box ends
 // and when a game ends with a new high score; elsewhere only the end of the program writes it.
 #include "platform/own/page_hidden.h"
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 namespace {

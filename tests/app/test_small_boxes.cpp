@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/menu.h"
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 namespace {

@@ -5,50 +5,21 @@
 #include "platform/services/resource_table.h"
 #include "platform/win/win_user.h"
 #include "settings/settings.h"
+#include "tests/support/test_bytes.h"
 
 namespace test {
 
 namespace {
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    put16(v, uint16_t(x));
-    put16(v, uint16_t(x >> 16));
-}
-void put_tag(std::vector<uint8_t>& v, const char* tag) {
-    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(tag[i]));
-}
-
 std::vector<uint8_t> sound_images[SOUND_COUNT];
 win::ResourceEntry sound_table[SOUND_COUNT];
 }  // namespace
-
-std::vector<uint8_t> make_wav(uint32_t frames, int16_t value, int16_t step) {
-    std::vector<uint8_t> v;
-    put_tag(v, "RIFF");
-    put32(v, 36 + frames * 2);
-    put_tag(v, "WAVE");
-    put_tag(v, "fmt ");
-    put32(v, 16);
-    put16(v, 1);      // PCM
-    put16(v, 1);      // mono
-    put32(v, 11025);  // rate
-    put32(v, 22050);  // bytes per second
-    put16(v, 2);      // block
-    put16(v, 16);     // bits
-    put_tag(v, "data");
-    put32(v, frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) put16(v, uint16_t(int16_t(value + int32_t(i) * step)));
-    return v;
-}
 
 void install_sounds(int missing_from) {
     int count = 0;
     for (int order = 0; order < SOUND_COUNT && order < missing_from; ++order) {
         const int id = SOUND_LOAD_ORDER[order];
-        sound_images[id] = make_wav(frames_of(SOUND_SECONDS[id]), int16_t(SOUND_VALUE + id));
+        sound_images[id] =
+            test_bytes::ramp_wave(frames_of(SOUND_SECONDS[id]), int16_t(SOUND_VALUE + id));
         sound_table[count++] =
             win::ResourceEntry{"WAV", win::MAKEINTRESOURCEA(SOUND_RESOURCE_IDS[id]),
                                sound_images[id].data(), win::DWORD(sound_images[id].size())};

@@ -1,5 +1,5 @@
-// Helpers of the core's tests: a fresh game record, board set-up from text, WAV images and a
-// resource table of the eight sounds.
+// Helpers of the tests that step the core (game/, input/, render/, sound/): a fresh game record,
+// board set-up from text and a resource table of the eight sounds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,9 +18,6 @@
 #include "sound/sound.h"
 
 namespace test {
-
-// A RIFF WAVE image of `frames` 16-bit mono samples at 11025 Hz; sample i is value + i * step.
-std::vector<uint8_t> make_wav(uint32_t frames, int16_t value, int16_t step = 0);
 
 // Frames of a sound of `seconds` at 11025 per second.
 inline uint32_t frames_of(double seconds) {

@@ -1,7 +1,7 @@
 // The asynchronous key state and the sampling of the bound keys.
 #include "input/sample_input.h"
 #include "platform/win/win_user.h"
-#include "support.h"
+#include "tests/game/support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/key_custom.h"
-#include "tests/dialogs/program_helpers.h"
+#include "tests/app/program_helpers.h"
 
 namespace dialog_program {
 namespace {

@@ -2,8 +2,8 @@
 // and the whole 179 x 263 backdrop (SRCCOPY), into a 179 x 263 back buffer.
 #include <benchmark/benchmark.h>
 
-#include "dib.h"
 #include "platform/win/win.h"
+#include "tests/support/dib.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/services/sound_player.h"
 #include "platform/win/win_mm.h"
 #include "support.h"
-#include "tests/support/wave.h"
+#include "tests/support/test_bytes.h"
 
 namespace layer_test {
 namespace {
@@ -17,7 +17,7 @@ using namespace win;
 
 // `frames` samples of a quiet square wave.
 std::vector<uint8_t> wave(uint32_t frames) {
-    return test_support::square_wave(frames, 20, 900);
+    return test_bytes::square_wave(frames, 20, 900);
 }
 
 class AudioActivityTest : public LayerTest {

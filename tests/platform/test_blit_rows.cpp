@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "dib.h"
 #include "platform/windowing/window_internal.h"
 #include "support.h"
+#include "tests/support/dib.h"
 
 namespace layer_test {
 namespace {

@@ -1,7 +1,7 @@
 // GDI: raster operations, picture widths and orientation, clipping by regions, window DCs.
-#include "dib.h"
 #include "platform/windowing/window_internal.h"
 #include "support.h"
+#include "tests/support/dib.h"
 
 namespace layer_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <ostream>
 
-#include "dib.h"
 #include "platform/windowing/window_internal.h"
 #include "support.h"
+#include "tests/support/dib.h"
 
 namespace layer_test {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/services/resource_table.h"
 #include "render/swap_arc.h"
 #include "tests/render/screen_fixture.h"
+#include "tests/support/test_bytes.h"
 
 using namespace test_sheet;
 
@@ -685,18 +686,16 @@ void PrintTo(const DamageCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-void put32(std::vector<uint8_t>* sheet, size_t at, uint32_t v) {
-    std::memcpy(sheet->data() + at, &v, 4);
-}
-
 const DamageCase DAMAGE_CASES[] = {
     {"cut_short", [](std::vector<uint8_t>*, win::DWORD* size) { *size -= 100; }},
     {"bad_pixel_offset",  // the last digit's black-backed copy
      [](std::vector<uint8_t>* s, win::DWORD*) {
-         put32(s, SHEET_DIGITS[1] + 9 * SHEET_DIGIT_STEP + 10, 0x7FFFFFF0u);
+         test_bytes::put32(*s, SHEET_DIGITS[1] + 9 * SHEET_DIGIT_STEP + 10, 0x7FFFFFF0u);
      }},
     {"long_info_header",
-     [](std::vector<uint8_t>* s, win::DWORD*) { put32(s, SHEET_BACKDROP + 14, 0x00010000u); }},
+     [](std::vector<uint8_t>* s, win::DWORD*) {
+         test_bytes::put32(*s, SHEET_BACKDROP + 14, 0x00010000u);
+     }},
     {"eight_bits",
      [](std::vector<uint8_t>* s, win::DWORD*) { (*s)[SHEET_CURSOR_CELL[0] + 28] = 8; }},
 };

@@ -12,8 +12,11 @@
 #include "platform/win/win.h"
 #include "platform/windowing/window_internal.h"
 #include "render/sprites.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
+
+using test_bytes::put32;
 
 constexpr uint32_t SENTINEL = 0xFFABCDEFu;  // a background no blit here produces
 
@@ -24,17 +27,16 @@ std::vector<uint8_t> bmp_file(int bpp, int width, int height, const std::vector<
     const int stride = (width * bpp + 31) / 32 * 4;
     const size_t pixels = 14 + size_t(header_size) + 4 * palette.size();
     std::vector<uint8_t> f(pixels + size_t(stride) * size_t(height), 0);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
     f[0] = 'B';
     f[1] = 'M';
-    put32(2, uint32_t(f.size()));
-    put32(10, uint32_t(pixels));
-    put32(14, uint32_t(header_size));
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
+    put32(f, 2, uint32_t(f.size()));
+    put32(f, 10, uint32_t(pixels));
+    put32(f, 14, uint32_t(header_size));
+    put32(f, 18, uint32_t(width));
+    put32(f, 22, uint32_t(height));
     f[26] = 1;
     f[28] = uint8_t(bpp);
-    put32(46, palette.size() == size_t(1) << bpp ? 0 : uint32_t(palette.size()));
+    put32(f, 46, palette.size() == size_t(1) << bpp ? 0 : uint32_t(palette.size()));
     for (size_t i = 0; i < palette.size(); ++i) {
         uint8_t* q = &f[14 + size_t(header_size) + 4 * i];
         q[0] = uint8_t(palette[i]), q[1] = uint8_t(palette[i] >> 8),
@@ -63,10 +65,6 @@ std::vector<uint8_t> small_sprite() {
     return bmp_file(4, 29, 19, colours(16), [](int x, int y) { return (x + y) % 16; });
 }
 
-void put32(std::vector<uint8_t>* f, size_t at, uint32_t v) {
-    std::memcpy(f->data() + at, &v, 4);
-}
-
 struct ReadCase {
     const char* name;
     std::function<void(std::vector<uint8_t>*)> damage;
@@ -80,22 +78,22 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
 const ReadCase READ_CASES[] = {
     {"not_bm", [](std::vector<uint8_t>* f) { (*f)[1] = 'X'; }, 0},
     {"file_larger_than_its_holder", [](std::vector<uint8_t>*) {}, 1},
-    {"file_size_below_the_headers", [](std::vector<uint8_t>* f) { put32(f, 2, 53); }, 0},
-    {"header_size_39", [](std::vector<uint8_t>* f) { put32(f, 14, 39); }, 0},
-    {"header_size_125", [](std::vector<uint8_t>* f) { put32(f, 14, 125); }, 0},
-    {"header_size_huge", [](std::vector<uint8_t>* f) { put32(f, 14, 0xFFFFFFF0u); }, 0},
+    {"file_size_below_the_headers", [](std::vector<uint8_t>* f) { put32(*f, 2, 53); }, 0},
+    {"header_size_39", [](std::vector<uint8_t>* f) { put32(*f, 14, 39); }, 0},
+    {"header_size_125", [](std::vector<uint8_t>* f) { put32(*f, 14, 125); }, 0},
+    {"header_size_huge", [](std::vector<uint8_t>* f) { put32(*f, 14, 0xFFFFFFF0u); }, 0},
     {"one_bit", [](std::vector<uint8_t>* f) { (*f)[28] = 1; }, 0},
     {"24_bits", [](std::vector<uint8_t>* f) { (*f)[28] = 24; }, 0},
-    {"compressed", [](std::vector<uint8_t>* f) { put32(f, 30, 2); }, 0},
-    {"width_0", [](std::vector<uint8_t>* f) { put32(f, 18, 0); }, 0},
-    {"width_negative", [](std::vector<uint8_t>* f) { put32(f, 18, uint32_t(-29)); }, 0},
-    {"width_2_to_the_29", [](std::vector<uint8_t>* f) { put32(f, 18, 1u << 29); }, 0},
-    {"height_0", [](std::vector<uint8_t>* f) { put32(f, 22, 0); }, 0},
-    {"height_int_min", [](std::vector<uint8_t>* f) { put32(f, 22, 0x80000000u); }, 0},
-    {"height_one_row_too_many", [](std::vector<uint8_t>* f) { put32(f, 22, 20); }, 0},
+    {"compressed", [](std::vector<uint8_t>* f) { put32(*f, 30, 2); }, 0},
+    {"width_0", [](std::vector<uint8_t>* f) { put32(*f, 18, 0); }, 0},
+    {"width_negative", [](std::vector<uint8_t>* f) { put32(*f, 18, uint32_t(-29)); }, 0},
+    {"width_2_to_the_29", [](std::vector<uint8_t>* f) { put32(*f, 18, 1u << 29); }, 0},
+    {"height_0", [](std::vector<uint8_t>* f) { put32(*f, 22, 0); }, 0},
+    {"height_int_min", [](std::vector<uint8_t>* f) { put32(*f, 22, 0x80000000u); }, 0},
+    {"height_one_row_too_many", [](std::vector<uint8_t>* f) { put32(*f, 22, 20); }, 0},
     {"pixels_inside_the_colour_table",
-     [](std::vector<uint8_t>* f) { put32(f, 10, 14 + 40 + 16 * 4 - 1); }, 0},
-    {"pixels_past_the_end", [](std::vector<uint8_t>* f) { put32(f, 10, 0xFFFFFFF0u); }, 0},
+     [](std::vector<uint8_t>* f) { put32(*f, 10, 14 + 40 + 16 * 4 - 1); }, 0},
+    {"pixels_past_the_end", [](std::vector<uint8_t>* f) { put32(*f, 10, 0xFFFFFFF0u); }, 0},
 };
 
 class ReadBmp : public ::testing::TestWithParam<ReadCase> {};
@@ -190,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawSprite, ::testing::ValuesIn(DRAW_CASES),
 
 TEST(DrawSpriteRefused, DrawsNothing) {
     std::vector<uint8_t> f = small_sprite();
-    put32(&f, 10, 0xFFFFFF00u);  // pixels far outside
+    put32(f, 10, 0xFFFFFF00u);  // pixels far outside
     Canvas canvas(40, 30);
     draw_sprite(canvas.dc, win::SRCCOPY, Sprite{f.data()}, 0, 0);
     draw_pair(canvas.dc, SpritePair{Sprite{f.data()}, Sprite{f.data()}}, 0, 0);

@@ -8,7 +8,7 @@
 
 #include "platform/services/resource_table.h"
 #include "render/sprites.h"
-#include "tests/support/wave.h"
+#include "tests/support/test_bytes.h"
 
 namespace test_sheet {
 namespace {
@@ -47,12 +47,8 @@ std::vector<Picture> pictures() {
     return list;
 }
 
-void put32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
-void put16(uint8_t* p, uint16_t v) {
-    std::memcpy(p, &v, 2);
-}
+using test_bytes::put16;
+using test_bytes::put32;
 
 // One 4-bit BMP image: index 1 is the picture's colour (1..13 its shades), index 15 the
 // ground.
@@ -130,7 +126,7 @@ const uint8_t* sheet() {
 
 // A square tone of `samples` samples that changes sign every `period` samples.
 std::vector<uint8_t> tone(int samples, int period) {
-    return test_support::square_wave(size_t(samples), period, 6000);
+    return test_bytes::square_wave(size_t(samples), period, 6000);
 }
 
 const win::ResourceEntry* table(const win::ResourceEntry* base, int base_count, int* count,

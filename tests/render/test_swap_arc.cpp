@@ -2,7 +2,7 @@
 #include "app/app.h"
 #include "platform/win/win_mm.h"
 #include "render/swap_arc.h"
-#include "support.h"
+#include "tests/game/support.h"
 
 namespace {
 

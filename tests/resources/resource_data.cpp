@@ -1,4 +1,4 @@
-#include "tests/assets/resource_data.h"
+#include "tests/resources/resource_data.h"
 
 resource_bytes find_resource(win::LPCSTR name, win::LPCSTR type) {
     win::HMODULE module = win::GetModuleHandleA(nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/assets/resource_data.h"
+#include "tests/resources/resource_data.h"
 
 namespace {
 

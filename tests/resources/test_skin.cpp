@@ -4,7 +4,7 @@
 
 #include "platform/win/win_gdi.h"
 #include "render/window_outline.h"
-#include "tests/assets/resource_data.h"
+#include "tests/resources/resource_data.h"
 
 namespace {
 

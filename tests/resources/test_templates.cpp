@@ -8,7 +8,7 @@
 
 #include "platform/services/resource_table.h"
 #include "platform/win/win_user.h"
-#include "tests/assets/resource_data.h"
+#include "tests/resources/resource_data.h"
 
 namespace {
 

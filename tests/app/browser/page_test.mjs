@@ -1,10 +1,10 @@
 // The page (build-web/web/) in a real headless Chromium, driven through its DevTools protocol
 // (puppeteer-core) like a player: it loads and shows the frame crisp and whole; the play screen
-// at GAME START has the pixels of this machine's own build (tests/browser/start_frame); keys
+// at GAME START has the pixels of this machine's own build (tests/app/browser/start_frame); keys
 // move the cursor and swap; a right click opens the menu, and High Score opens its box; a
 // rebound key survives a reload; touching SWAP swaps; the sound starts at the first key.
 //
-// Run by ctest in the browser build (tests/browser/CMakeLists.txt gives the environment).
+// Run by ctest in the browser build (tests/app/browser/CMakeLists.txt gives the environment).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";

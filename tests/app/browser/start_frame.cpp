@@ -1,5 +1,5 @@
 // start_frame OUT: the frame window as this machine's build shows it while GAME START is up,
-// for the page's test to compare the browser's pixels with (tests/browser/page_test.mjs).
+// for the page's test to compare the browser's pixels with (tests/app/browser/page_test.mjs).
 // The real entry with the program's own resources on the headless desktop, in a scratch
 // folder; OUT gets "WIDTH HEIGHT\n" and then RGBA bytes, rows from the top, alpha 0 outside the
 // window's outline.

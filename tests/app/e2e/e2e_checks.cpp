@@ -1,5 +1,5 @@
 // Screenshot and recording checks against the program's resources and renderer.
-#include "tests/e2e/e2e_checks.h"
+#include "tests/app/e2e/e2e_checks.h"
 
 #include <unistd.h>
 

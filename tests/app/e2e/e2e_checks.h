@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace e2e {
 

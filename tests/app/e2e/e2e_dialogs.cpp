@@ -14,7 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/dialogs/dialog_internal.h"
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/e2e_checks.h"
-#include "tests/sdl/xserver.h"
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "render/play_screen.h"
-#include "tests/e2e/e2e_checks.h"
-#include "tests/sdl/xserver.h"
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/recording.h"
 #include "game/game.h"
-#include "tests/e2e/e2e_checks.h"
-#include "tests/sdl/xserver.h"
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "render/play_screen.h"
-#include "tests/e2e/e2e_checks.h"
-#include "tests/sdl/xserver.h"
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Range checks of the game record.
-#include "tests/reliability/record_check.h"
+#include "tests/app/reliability/record_check.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/reliability/saver_values.h"
+#include "tests/app/reliability/saver_values.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/reliability/saver_values.h"
+#include "tests/app/reliability/saver_values.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/game.h"
 #include "settings/settings.h"
-#include "tests/reliability/record_check.h"
+#include "tests/app/reliability/record_check.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // high score and the bindings it would have read back, in the other control mode.
 //
 // Size: VORNIK_SOAK_TICKS (default 50000, the size ./check runs); the full soak is
-//   VORNIK_SOAK_TICKS=1000000 build/tests/reliability/test_reliability --gtest_filter='Soak.*'
+//   VORNIK_SOAK_TICKS=1000000 build/tests/app/reliability/test_reliability --gtest_filter='Soak.*'
 // VORNIK_SOAK_SEED changes the seed (default 20261222).
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 #include "render/play_screen.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
-#include "tests/reliability/record_check.h"
+#include "tests/app/reliability/record_check.h"
 #include "tests/render/screen_setup.h"
 #include "tests/render/test_sheet.h"
 

@@ -1,4 +1,4 @@
-#include "tests/replay/player.h"
+#include "tests/app/replay/player.h"
 
 #include "app/app.h"
 #include "game/game.h"

@@ -7,7 +7,7 @@
 
 #include "app/session.h"
 #include "tests/app/program_fixture.h"
-#include "tests/replay/player.h"
+#include "tests/app/replay/player.h"
 
 namespace replay_test {
 

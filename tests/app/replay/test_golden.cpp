@@ -4,14 +4,14 @@
 // shows as a changed hash, and the replay names the checkpoint where it first parts.
 //
 // To make them again after a deliberate change of the rules:
-//   VORNIK_GOLDEN_OUT=tests/replay/golden build/tests/replay/test_replay
+//   VORNIK_GOLDEN_OUT=tests/app/replay/golden build/tests/app/replay/test_replay
 //       --gtest_also_run_disabled_tests --gtest_filter='*MakeGolden*'
 // (one command line).
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "tests/replay/replay_fixture.h"
+#include "tests/app/replay/replay_fixture.h"
 
 namespace replay_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/recording.h"
-#include "tests/replay/replay_fixture.h"
+#include "tests/app/replay/replay_fixture.h"
 
 namespace replay_test {
 namespace {

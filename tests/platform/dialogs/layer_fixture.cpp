@@ -1,4 +1,4 @@
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 #include "platform/services/resource_table.h"
 

@@ -2,7 +2,7 @@
 // their controls as the player sees and uses them.
 #include <algorithm>
 
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace dialog_test {
 namespace {

@@ -1,6 +1,6 @@
 // Thread keyboard hooks: every key event passes them first, newest first, and one that
 // answers non-zero throws the event away.
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace dialog_test {
 namespace {

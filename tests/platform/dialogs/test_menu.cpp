@@ -1,6 +1,6 @@
 // Menus from templates and the popup menu of TrackPopupMenu: where it opens, what it shows,
 // how the pointer and the keys choose or cancel, and what its owner gets.
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace dialog_test {
 namespace {

@@ -1,5 +1,5 @@
 // MessageBoxA: a modal box of the layer with caption, icon, text and OK.
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace dialog_test {
 namespace {

@@ -2,7 +2,7 @@
 // dialogs, key capture boxes and popup menus (the D-pad moves, the south button presses, the
 // east button is Esc), read every 32 ms while a pad is attached and never without one.
 #include "platform/own/pads.h"
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace dialog_test {
 namespace {

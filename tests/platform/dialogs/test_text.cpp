@@ -1,6 +1,6 @@
 // The dialogs' text on the headless face: what the layer draws reads back as it was given,
 // in code page 932 on the way in and UTF-8 on the way out.
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace dialog_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/services/sound_player.h"
 #include "platform/win/win_mm.h"
 #include "platform/windowing/window_internal.h"
-#include "tests/support/wave.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST_F(ScaleAtFirstWindow, TheOptionWinsAndABadVariableIsSaidOnce) {
 
 // A whole WAV image of `frames` silent samples.
 std::vector<uint8_t> wave(int frames) {
-    return test_support::square_wave(size_t(frames), 1, 0);
+    return test_bytes::square_wave(size_t(frames), 1, 0);
 }
 
 TEST(Mute, NoAudioDeviceIsOpenedAndSoundsKeepTheirTime) {

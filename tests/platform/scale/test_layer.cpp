@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/windowing/window_internal.h"
-#include "tests/dialogs/layer_fixture.h"
+#include "tests/platform/dialogs/layer_fixture.h"
 
 namespace {
 

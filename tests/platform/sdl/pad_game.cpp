@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/sdl/virtual_pad.h"
+#include "tests/platform/sdl/virtual_pad.h"
 
 int program_main(int argc, char** argv);
 

@@ -28,6 +28,7 @@
 
 #include "platform/backend.h"
 #include "platform/win/win.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 
@@ -172,25 +173,8 @@ void show_popup() {
 
 // A RIFF WAVE image: 0.3 s of a square wave, 11025 Hz mono 16-bit, +-8000 in runs of 25.
 const char* square_wave() {
-    constexpr int FRAMES = 3307, RUN = 25;
-    static uint8_t image[44 + FRAMES * 2];
-    auto put32 = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
-    auto put16 = [](uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); };
-    std::memcpy(image, "RIFF", 4);
-    put32(image + 4, sizeof image - 8);
-    std::memcpy(image + 8, "WAVEfmt ", 8);
-    put32(image + 16, 16);
-    put16(image + 20, 1);  // PCM
-    put16(image + 22, 1);  // mono
-    put32(image + 24, 11025);
-    put32(image + 28, 11025 * 2);
-    put16(image + 32, 2);
-    put16(image + 34, 16);
-    std::memcpy(image + 36, "data", 4);
-    put32(image + 40, FRAMES * 2);
-    for (int i = 0; i < FRAMES; ++i)
-        put16(image + 44 + 2 * i, uint16_t((i / RUN) % 2 ? -8000 : 8000));
-    return reinterpret_cast<const char*>(image);
+    static const std::vector<uint8_t> image = test_bytes::square_wave(3307, 25, -8000);
+    return reinterpret_cast<const char*>(image.data());
 }
 
 void silent_render(int16_t* out, int frames) {

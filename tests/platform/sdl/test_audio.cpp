@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "platform/services/sound_player.h"
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace sdltest {
 namespace {

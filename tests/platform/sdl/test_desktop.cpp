@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace sdltest {
 namespace {

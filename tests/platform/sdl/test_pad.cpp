@@ -9,8 +9,8 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_internal.h"
-#include "tests/sdl/virtual_pad.h"
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/virtual_pad.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace sdltest {
 namespace {

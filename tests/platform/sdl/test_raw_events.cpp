@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/sdl/sdl_internal.h"
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 // After the test headers: Xlib's macros (None, Bool) would rename theirs.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>

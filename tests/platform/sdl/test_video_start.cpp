@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/sdl_internal.h"
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace sdltest {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_internal.h"
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>

@@ -1,7 +1,7 @@
 // A virtual game pad of SDL's, as the pad tests plug it in.
 //
-// Callers: the SDL backend's pad tests and the pad game program (tests/sdl/), on any thread
-// (SDL takes its joystick lock).
+// Callers: the SDL backend's pad tests and the pad game program (tests/platform/sdl/), on any
+// thread (SDL takes its joystick lock).
 #pragma once
 
 #include <SDL2/SDL.h>

@@ -1,6 +1,6 @@
 // End-to-end helpers: processes with bounded waits, the private X server, the probe, the
 // program fixture.
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>

@@ -13,7 +13,7 @@
 //           start();
 //           EXPECT_TRUE(wait_for_shot(3000, [&](const Shot& s, const Geometry& f) {...}));
 //       }
-// - Probe / DesktopTest: the small probe program of tests/sdl/ and its fixture.
+// - Probe / DesktopTest: the small probe program of tests/platform/sdl/ and its fixture.
 //
 // Callers: tests, on the test's one thread. Every wait is bounded; every process started here
 // is killed at the end of the test, and dies with the test process if that goes first.
@@ -101,7 +101,7 @@ class ProgramRun {
 // The whole content of a file, empty when it cannot be read.
 std::string read_file(const std::string& path);
 
-// The probe program (tests/sdl/probe.cpp) with its standard input and output on pipes.
+// The probe program (tests/platform/sdl/probe.cpp) with its standard input and output on pipes.
 class Probe {
    public:
     ~Probe() { stop(); }

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/e2e_checks.h"
-#include "tests/wayland/weston.h"
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/wayland/weston.h"
 
 namespace {
 

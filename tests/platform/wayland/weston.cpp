@@ -1,5 +1,5 @@
 // The nested weston session of the Wayland tests.
-#include "tests/wayland/weston.h"
+#include "tests/platform/wayland/weston.h"
 
 #include <dirent.h>
 #include <signal.h>

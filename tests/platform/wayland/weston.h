@@ -2,7 +2,7 @@
 // Xvfb, with XWayland, so that input comes through xdotool on the outer X server and the
 // compositor's own picture is taken with weston-screenshooter.
 //
-// Callers: the tests of tests/wayland/, on the test's one thread (one test per process).
+// Callers: the tests of tests/platform/wayland/, on the test's one thread (one test per process).
 // Every wait is bounded; weston, XWayland and the outer Xvfb go when the session goes, and
 // die with the test process if that goes first. A session that cannot start says why.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sdl/xserver.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace wltest {
 
