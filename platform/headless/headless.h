@@ -92,6 +92,10 @@ struct Frame {
 };
 // The last frame presented for a top-level window (a child: its top-level window's).
 Frame last_frame(win::HWND window);
+// Called after every present with the window presented and its frame as it now stands (null:
+// no more calls); a test sees each frame the desktop showed, not only the last one.
+using PresentWatch = void (*)(win::HWND top_level, const Frame& frame, void* data);
+void watch_presents(PresentWatch watch, void* data);
 // One pixel of the last frame, at client coordinates of `window` (a child too), in the
 // program's pixels (at a display scale above 1: the top-left one of its block); 0 outside.
 uint32_t pixel(win::HWND window, int x, int y);

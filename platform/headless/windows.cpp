@@ -253,6 +253,25 @@ void move(win::HWND top_level, int x, int y) {
     desk.events.push_back(e);
 }
 
+namespace {
+PresentWatch present_watch = nullptr;
+void* present_watch_data = nullptr;
+}  // namespace
+
+void watch_presents(PresentWatch watch, void* data) {
+    present_watch = watch;
+    present_watch_data = data;
+}
+
+namespace {
+void presented(backend::NativeWindow* n) {
+    if (!present_watch) return;
+    present_watch(static_cast<win::HWND>(n->layer_window),
+                  Frame{n->frame.data(), n->frame_width, n->frame_height, n->presents, n->changed},
+                  present_watch_data);
+}
+}  // namespace
+
 Frame last_frame(win::HWND window) {
     backend::NativeWindow* n = platform::native_window_of(window);
     if (!n || n->frame.empty()) return Frame{nullptr, 0, 0, n ? n->presents : 0, {0, 0, 0, 0}};
@@ -421,6 +440,7 @@ void window_present(NativeWindow* n, const uint32_t* pixels, int width, int heig
         if (n->changed.left >= n->changed.right || n->changed.top >= n->changed.bottom)
             n->changed = {0, 0, 0, 0};
         ++n->presents;
+        headless::presented(n);
         return;
     }
     const int z = n->zoom;
@@ -440,6 +460,7 @@ void window_present(NativeWindow* n, const uint32_t* pixels, int width, int heig
         for (int x = n->changed.left; x < n->changed.right; ++x) to[x] = row[x / z];
     }
     ++n->presents;
+    headless::presented(n);
 }
 
 uint32_t* window_lend(NativeWindow* n, int width, int height) {

@@ -110,10 +110,11 @@ void sync_natives() {
             t->native_shown = shown;
         }
         if (shown) {
-            // A window first shows its painted frame: before its paints (they come in this
-            // turn of the queue) the surface holds nothing of the program's, only black.
-            if (!t->native_presented && paint_pending(t)) continue;
-            t->native_presented = true;
+            // A window is shown only as its paints left it: while a paint of it or of a
+            // child is due (it comes in this turn of the queue), the surface may hold a
+            // half-made frame: black before the first paint, the frame's skin over the play
+            // screen between the frame's paint and its child's.
+            if (paint_pending(t)) continue;
             present(t);
             if (!lend(t)) {
                 // The backend asked for its pixels back: shown whole from the layer's own.

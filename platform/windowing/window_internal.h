@@ -110,7 +110,6 @@ struct WindowRec {
     backend::NativeWindow* native = nullptr;
     bool native_failed = false;  // the backend refused to make one
     bool native_shown = false;
-    bool native_presented = false;  // the native window has shown a frame of the program
 };
 
 }  // namespace win

@@ -99,4 +99,63 @@ TEST_F(Presenting, APausedGameIsPaintedButNotPresentedAgain) {
     run();
 }
 
+// The skin's colour at (x, y) of the frame, read from the skin resource as the frame paints
+// it: an 8-bit bottom-up picture with its colour table.
+uint32_t skin_colour(const uint8_t* bmp, int x, int y) {
+    auto u32 = [&](int at) {
+        return uint32_t(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
+    };
+    const int bits = int(u32(10)), width = int(u32(18)), height = int(u32(22));
+    const uint8_t index = bmp[bits + (height - 1 - y) * width + x];
+    const uint8_t* rgbx = bmp + 14 + 40 + 4 * index;  // blue, green, red, 0
+    return 0xFF000000u | uint32_t(rgbx[2]) << 16 | uint32_t(rgbx[1]) << 8 | rgbx[0];
+}
+
+// Focus lost and regained, a box opened and closed: the frame repaints its skin each time,
+// and the play screen repaints over it. No present shows the desktop the skin where the play
+// screen is, not even for one present between the two paints.
+TEST_F(Presenting, NoPresentShowsTheSkinOverThePlayScreen) {
+    win::HRSRC found =
+        win::FindResourceA(win::GetModuleHandleA(nullptr), win::MAKEINTRESOURCEA(101), "VORNIK");
+    ASSERT_NE(found, nullptr);
+    struct Watch {
+        const uint8_t* skin;
+        win::HWND frame = nullptr;
+        int presents = 0, worst = 0;  // the most play-screen pixels that were the skin's
+    } watch{static_cast<const uint8_t*>(
+        win::LockResource(win::LoadResource(win::GetModuleHandleA(nullptr), found)))};
+    headless::watch_presents(
+        [](win::HWND top, const headless::Frame& f, void* data) {
+            Watch& w = *static_cast<Watch*>(data);
+            if (top != w.frame || !f.pixels) return;
+            ++w.presents;
+            int same = 0;
+            for (int y = SCREEN_Y; y < SCREEN_Y + SCREEN_HEIGHT; ++y)
+                for (int x = SCREEN_X; x < SCREEN_X + SCREEN_WIDTH; ++x)
+                    same += f.pixels[size_t(y) * size_t(f.width) + size_t(x)] ==
+                            skin_colour(w.skin, x, y);
+            if (same > w.worst) w.worst = same;
+        },
+        &watch);
+    at(100, [&] {
+        watch.frame = frame();
+        headless::key_press(win::VK_SPACE);  // ends the banner
+    });
+    at(400, [] { headless::focus_lost(); });
+    at(700, [&] { headless::focus(frame()); });
+    at(1000, [&] { win::PostMessageA(frame(), win::WM_COMMAND, 40006, 0); });  // High Score
+    at(1300, [] { headless::key_press(win::VK_RETURN); });                     // its OK
+    at(1600, [&] {
+        EXPECT_EQ(game.game_phase, PHASE_PLAY);
+        headless::close(frame());
+    });
+    run();
+    headless::watch_presents(nullptr, nullptr);
+    EXPECT_GE(watch.presents, 4);
+    // The play screen's own pictures (the made-up sheet's colours) share next to nothing
+    // with the skin's screen area.
+    EXPECT_LT(watch.worst, SCREEN_WIDTH * SCREEN_HEIGHT / 10)
+        << watch.worst << " of the play screen's pixels were the skin's in one present";
+}
+
 }  // namespace
