@@ -84,10 +84,18 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
     // Off the play screen, where the system cursor would be hidden.
     EXPECT_TRUE(sdltest::xdotool({"mousemove", "790", "690"}));
 
-    // NEXT raises rows until the field tops out (its sound says so), then no more: the
-    // continue box would take a NEXT as its answer.
+    // The game's start sounded its fanfare whole. Looked at now: the audio device closes
+    // after five silent seconds and SDL's disk driver begins its file again when it reopens,
+    // which the rising rows below may take, however long the machine makes them.
     const std::string audio = (folder() / "audio.raw").string();
     std::string detail;
+    EXPECT_TRUE(sdltest::wait_until(
+        3000, [&] { return e2e::audio_holds(audio, 142, &detail); }, 100))
+        << detail;
+    std::printf("audio: %s\n", detail.c_str());
+
+    // NEXT raises rows until the field tops out (its sound says so), then no more: the
+    // continue box would take a NEXT as its answer.
     bool topped_out = false;
     int presses = 0;
     bool kept_screenshot = false;
@@ -134,8 +142,6 @@ TEST_F(Program, ShapedSkinnedPlayableDraggableAndEndsByItself) {
 
     std::string ini = settings();
     EXPECT_NE(ini.find("HIGHTSCORE=" + std::to_string(score) + "\r\n"), std::string::npos) << ini;
-    EXPECT_TRUE(e2e::audio_holds(audio, 142, &detail)) << detail;
-    std::printf("audio: %s\n", detail.c_str());
 }
 
 }  // namespace
