@@ -15,14 +15,13 @@ TEST_F(Presenting, WhilePlayingOnlyThePlayScreenGoesToTheDesktop) {
     struct Seen {
         int presents_at_start = 0, presents_at_end = 0;
         uint64_t paints_at_start = 0, paints_at_end = 0;
-        int last_presents = 0;               // presents at the last look
         int samples = 0;                     // looks at a new present
         int whole_picture_faults = 0;        // the kept frame differed from the window's picture
         std::vector<win::RECT> other_parts;  // changed parts reaching outside the play screen
     } seen;
     win::RECT screen{};
 
-    at(100, [] { headless::key_press(win::VK_SPACE); });  // ends the banner
+    play_moves_and_swaps();
     at(300, [&] {
         EXPECT_EQ(game.game_phase, PHASE_PLAY);
         win::RECT f{}, s{};
@@ -32,27 +31,19 @@ TEST_F(Presenting, WhilePlayingOnlyThePlayScreenGoesToTheDesktop) {
         seen.presents_at_start = headless::last_frame(frame()).presents;
         seen.paints_at_start = screen_window->paints;
     });
-    // Moves and swaps on the way, looked at every 8 ms: each present in between is seen.
-    const int keys[] = {win::VK_LEFT, win::VK_UP, win::VK_SPACE, win::VK_RIGHT, win::VK_DOWN};
-    for (int i = 0; i < 10; ++i) at(320 + 100 * i, [&, i] { headless::key_press(keys[i % 5]); });
-    for (int ms = 304; ms < 1300; ms += 8) {
-        at(ms, [&] {
-            win::HWND f = frame();
-            headless::Frame shown = headless::last_frame(f);
-            if (shown.presents == seen.last_presents) return;
-            seen.last_presents = shown.presents;
-            ++seen.samples;
-            const win::RECT& c = shown.changed;
-            if (c.left < screen.left || c.top < screen.top || c.right > screen.right ||
-                c.bottom > screen.bottom || c.left >= c.right || c.top >= c.bottom) {
-                seen.other_parts.push_back(c);
-            }
-            if (shown.width != f->surface_w || shown.height != f->surface_h ||
-                std::memcmp(shown.pixels, f->surface.data(), f->surface.size() * 4) != 0) {
-                ++seen.whole_picture_faults;
-            }
-        });
-    }
+    // Each present of the moves and swaps on the way is seen.
+    look_at_presents(304, 1300, [&](win::HWND f, const headless::Frame& shown) {
+        ++seen.samples;
+        const win::RECT& c = shown.changed;
+        if (c.left < screen.left || c.top < screen.top || c.right > screen.right ||
+            c.bottom > screen.bottom || c.left >= c.right || c.top >= c.bottom) {
+            seen.other_parts.push_back(c);
+        }
+        if (shown.width != f->surface_w || shown.height != f->surface_h ||
+            std::memcmp(shown.pixels, f->surface.data(), f->surface.size() * 4) != 0) {
+            ++seen.whole_picture_faults;
+        }
+    });
     at(1300, [&] {
         seen.presents_at_end = headless::last_frame(frame()).presents;
         seen.paints_at_end = screen_window->paints;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -95,6 +96,34 @@ class ProgramFixture : public ::testing::Test {
     }
 
     static win::HWND frame() { return screen_window ? win::GetParent(screen_window) : nullptr; }
+
+    // A short game of moves and swaps: Space ends the banner at 100 ms, then ten keys (Left,
+    // Up, Space, Right, Down, twice over) 100 ms apart from 320 ms, each changing the play
+    // screen.
+    static void play_moves_and_swaps() {
+        at(100, [] { headless::key_press(win::VK_SPACE); });
+        static constexpr int KEYS[] = {win::VK_LEFT, win::VK_UP, win::VK_SPACE, win::VK_RIGHT,
+                                       win::VK_DOWN};
+        for (int i = 0; i < 10; ++i) at(320 + 100 * i, [i] { headless::key_press(KEYS[i % 5]); });
+    }
+
+    // Looks at the frame window's last frame every 8 ms from `from_ms` until before `to_ms`,
+    // and hands `look` each present not seen before with the frame window: at that pace no
+    // present of a 32 ms step goes by unseen.
+    using PresentLook = std::function<void(win::HWND, const headless::Frame&)>;
+    static void look_at_presents(uint64_t from_ms, uint64_t to_ms, PresentLook look) {
+        auto last_presents = std::make_shared<int>(0);
+        auto shared_look = std::make_shared<PresentLook>(std::move(look));
+        for (uint64_t ms = from_ms; ms < to_ms; ms += 8) {
+            at(ms, [last_presents, shared_look] {
+                win::HWND f = frame();
+                headless::Frame shown = headless::last_frame(f);
+                if (shown.presents == *last_presents) return;
+                *last_presents = shown.presents;
+                (*shared_look)(f, shown);
+            });
+        }
+    }
 
     // The picture of the made-up sheet at (x, y) of the play screen's last presented frame.
     static int slot(int x, int y) {

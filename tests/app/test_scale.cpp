@@ -47,7 +47,7 @@ int undoubled_pixels(win::HWND top) {
 
 TEST_F(AtTwo, EveryFrameIsTheProgramsPictureWithEachPixelDoubled) {
     struct Seen {
-        int samples = 0, faults = 0, last_presents = 0;
+        int samples = 0, faults = 0;
         std::vector<win::RECT> changed;  // screen pixels of the window
     } seen;
     win::RECT screen{};
@@ -61,20 +61,12 @@ TEST_F(AtTwo, EveryFrameIsTheProgramsPictureWithEachPixelDoubled) {
         screen = {2 * (s.left - r.left), 2 * (s.top - r.top), 2 * (s.right - r.left),
                   2 * (s.bottom - r.top)};
     });
-    at(100, [] { headless::key_press(win::VK_SPACE); });  // ends the banner
-    const int keys[] = {win::VK_LEFT, win::VK_UP, win::VK_SPACE, win::VK_RIGHT, win::VK_DOWN};
-    for (int i = 0; i < 10; ++i) at(320 + 100 * i, [&, i] { headless::key_press(keys[i % 5]); });
-    for (int ms = 300; ms < 1300; ms += 8) {
-        at(ms, [&] {
-            win::HWND f = frame();
-            headless::Frame shown = headless::last_frame(f);
-            if (shown.presents == seen.last_presents) return;
-            seen.last_presents = shown.presents;
-            ++seen.samples;
-            if (undoubled_pixels(f) != 0) ++seen.faults;
-            seen.changed.push_back(shown.changed);
-        });
-    }
+    play_moves_and_swaps();
+    look_at_presents(300, 1300, [&](win::HWND f, const headless::Frame& shown) {
+        ++seen.samples;
+        if (undoubled_pixels(f) != 0) ++seen.faults;
+        seen.changed.push_back(shown.changed);
+    });
     at(1300, [] { headless::close(frame()); });
     run();
     EXPECT_EQ(result, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/e2e/desktop_program.h"
 #include "tests/app/e2e/e2e_checks.h"
 #include "tests/platform/sdl/xserver.h"
 
@@ -20,22 +21,14 @@ std::string s(int v) {
     return std::to_string(v);
 }
 
-class LateDrag : public sdltest::ProgramTest, public ::testing::WithParamInterface<bool> {
+class LateDrag : public e2e::DesktopProgram {
    protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        start_on_desktop();
         if (HasFatalFailure()) return;
-        if (GetParam()) start_window_manager();
-        if (HasFatalFailure()) return;
-        start();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(wait_for_shot(5000,
-                                  [](const Shot& shot, const Geometry& f) {
-                                      return e2e::shows(shot, f.x, f.y, "start");
-                                  }))
-            << "no GAME START" << ended();
-        start_ = frame();
-        ASSERT_GE(start_.x, 0);
+        ASSERT_TRUE(shows("start", 5000)) << "no GAME START" << ended();
+        frame_ = frame();  // where the drags start from, read again once the game shows
+        ASSERT_GE(frame_.x, 0);
     }
 
     // Sends `commands` (xdotool's) while the program is stopped.
@@ -64,12 +57,11 @@ class LateDrag : public sdltest::ProgramTest, public ::testing::WithParamInterfa
         });
     }
 
-    Geometry start_;
     static constexpr int GRAB_X = SKIN_X, GRAB_Y = SKIN_Y;  // the skin left of the play screen
 };
 
 TEST_P(LateDrag, ADragTakenLateMovesTheWindowByThePointersTravelUpToTheRelease) {
-    ASSERT_TRUE(sdltest::xdotool({"mousemove", s(start_.x + GRAB_X), s(start_.y + GRAB_Y)}));
+    ASSERT_TRUE(sdltest::xdotool({"mousemove", s(frame_.x + GRAB_X), s(frame_.y + GRAB_Y)}));
     // Press on the skin; move to where the play screen was before the window moved (the grab
     // point stays under the pointer, so it is still the skin); release; move on. The pauses
     // are a hand's, not the program's: a window manager holds the pointer still after each
@@ -99,13 +91,13 @@ TEST_P(LateDrag, ADragTakenLateMovesTheWindowByThePointersTravelUpToTheRelease) 
                    "100",
                    "50"});
     Geometry at;
-    EXPECT_TRUE(window_at(start_.x + 110, start_.y + 30, &at))
+    EXPECT_TRUE(window_at(frame_.x + 110, frame_.y + 30, &at))
         << "the window is at " << at.x << ", " << at.y << " after a drag by (110, 30) from "
-        << start_.x << ", " << start_.y << ended();
+        << frame_.x << ", " << frame_.y << ended();
     ASSERT_TRUE(caught_up()) << ended();
     at = frame();
-    EXPECT_EQ(at.x, start_.x + 110) << "the move after the release moved the window";
-    EXPECT_EQ(at.y, start_.y + 30);
+    EXPECT_EQ(at.x, frame_.x + 110) << "the move after the release moved the window";
+    EXPECT_EQ(at.y, frame_.y + 30);
 
     // The drag is over: moves with no button held and a click on the play screen leave the
     // window where it is.
@@ -122,7 +114,7 @@ TEST_P(LateDrag, ADragTakenLateMovesTheWindowByThePointersTravelUpToTheRelease) 
 }
 
 TEST_P(LateDrag, APressWhoseReleaseNeverComesDragsNothing) {
-    ASSERT_TRUE(sdltest::xdotool({"mousemove", s(start_.x + GRAB_X), s(start_.y + GRAB_Y)}));
+    ASSERT_TRUE(sdltest::xdotool({"mousemove", s(frame_.x + GRAB_X), s(frame_.y + GRAB_Y)}));
     // xdotool sends the press to the window itself (XSendEvent): the X server never had the
     // button down, so its release never comes, as when the release goes to another client.
     ASSERT_TRUE(sdltest::xdotool({"mousedown", "--window", s(int(frame_id_)), "1"}));
@@ -130,8 +122,8 @@ TEST_P(LateDrag, APressWhoseReleaseNeverComesDragsNothing) {
     ASSERT_TRUE(sdltest::xdotool({"mousemove_relative", "--", "10", "10"}));
     ASSERT_TRUE(caught_up()) << ended();
     Geometry at = frame();
-    EXPECT_EQ(at.x, start_.x) << "moves with no button held dragged the window";
-    EXPECT_EQ(at.y, start_.y);
+    EXPECT_EQ(at.x, frame_.x) << "moves with no button held dragged the window";
+    EXPECT_EQ(at.y, frame_.y);
 
     // A real drag afterwards moves it as ever.
     ASSERT_TRUE(sdltest::xdotool({"mousemove", s(at.x + GRAB_X), s(at.y + GRAB_Y)}));
@@ -145,9 +137,6 @@ TEST_P(LateDrag, APressWhoseReleaseNeverComesDragsNothing) {
         << at.x << ", " << at.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, LateDrag, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WithWindowManager" : "Bare");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, LateDrag, ::testing::Bool(), e2e::desktop_name);
 
 }  // namespace

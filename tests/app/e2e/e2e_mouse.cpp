@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "render/play_screen.h"
+#include "tests/app/e2e/desktop_program.h"
 #include "tests/app/e2e/e2e_checks.h"
 #include "tests/platform/sdl/xserver.h"
 
@@ -24,19 +25,9 @@ std::string s(int v) {
     return std::to_string(v);
 }
 
-class MouseControl : public sdltest::ProgramTest, public ::testing::WithParamInterface<bool> {
+class MouseControl : public e2e::DesktopProgram {
    protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        if (HasFatalFailure()) return;
-        if (GetParam()) start_window_manager();
-        if (HasFatalFailure()) return;
-        write_file("vornik.ini", MOUSE_SETTINGS);
-        start();
-        if (HasFatalFailure()) return;
-        frame_ = frame();
-        ASSERT_GE(frame_.x, 0);
-    }
+    void SetUp() override { start_on_desktop(MOUSE_SETTINGS); }
 
     // Puts the pointer at (x, y) of the play screen.
     void point(int x, int y) {
@@ -44,13 +35,6 @@ class MouseControl : public sdltest::ProgramTest, public ::testing::WithParamInt
             {"mousemove", s(frame_.x + SCREEN_X + x), s(frame_.y + SCREEN_Y + y)}));
     }
     void click(int button) { EXPECT_TRUE(sdltest::xdotool({"click", s(button)})); }
-
-    // Until the play screen shows `what`.
-    bool shows(const std::string& what, int ms = 3000) {
-        return wait_for_shot(ms, [&](const Shot& shot, const Geometry& f) {
-            return e2e::shows(shot, f.x, f.y, what);
-        });
-    }
 
     void save(const std::string& name) {
         sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/" + name, frame_.x,
@@ -80,8 +64,6 @@ class MouseControl : public sdltest::ProgramTest, public ::testing::WithParamInt
         }
         return true;
     }
-
-    Geometry frame_;
 };
 
 TEST_P(MouseControl, CursorFollowsThePointerAndTheButtonsPlay) {
@@ -215,9 +197,6 @@ TEST_P(MouseControl, RightClicksTopOutAndAClickOnYesPlaysAgain) {
     EXPECT_TRUE(program_.running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, MouseControl, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WithWindowManager" : "Bare");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, MouseControl, ::testing::Bool(), e2e::desktop_name);
 
 }  // namespace
