@@ -335,7 +335,10 @@ int colours_of(const win::BITMAPINFOHEADER& h) {
     return h.biClrUsed == 0 || h.biClrUsed > entries ? int(entries) : int(h.biClrUsed);
 }
 
+void frame_log_forget();  // the log of repeated frames (below) holds kept pixels' addresses
+
 void forget_kept_now() {
+    frame_log_forget();
     kept.count = 0;
     kept.used = 0;
     for (KeptPicture& k : kept.pictures) k.bits = nullptr;
@@ -507,6 +510,16 @@ struct HeldPaint {
 };
 HeldPaint held_paint;
 
+// The latest copy of a bitmap into a window, with the serials of both just after it.
+struct LastCopy {
+    const win::BitmapRec* bitmap = nullptr;
+    win::HWND top = nullptr;
+    win::RECT area{0, 0, 0, 0};  // surface pixels
+    int fx = 0, fy = 0;          // the source's pixel for the area's top-left corner
+    uint64_t bitmap_serial = 0, surface_serial = 0;
+};
+LastCopy last_copy;
+
 bool same_place(const HeldPaint& p, const DrawTarget& t, const win::RECT& area) {
     return p.t.pixels == t.pixels && p.t.stride == t.stride && p.t.origin_x == t.origin_x &&
            p.t.origin_y == t.origin_y && p.t.region == t.region && p.area.left == area.left &&
@@ -578,18 +591,279 @@ void blit_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t
     mark_drawn(t);
 }
 
+// A StretchDIBits call's arguments, as a logged operation remembers them.
+struct LoggedCall {
+    const void* bits;
+    const win::BITMAPINFO* info;
+    int dx, dy, w, h, sx, sy;
+    win::DWORD rop, unused;  // `unused` 0: no padding, so that calls compare as bytes
+};
+static_assert(sizeof(LoggedCall) == 48, "a logged call has no padding");
+
+// ---- Repeated frames ------------------------------------------------------------------------
+// A frame is composed in a memory DC (the back buffer) from kept pictures, through clips, and
+// then copied out; most steps compose the picture that the DC already holds. Each operation
+// here sets a pixel to S, D | S or D & S with S fixed: bit by bit that keeps, sets or clears
+// it, any chain of them again keeps, sets or clears, and doing a chain twice does what doing
+// it once did. So a frame that repeats, operation for operation on the same kept pixels and
+// clips, the frame that made what the DC holds (nothing else having drawn into it since) leaves
+// every pixel as it is: its operations need not be drawn. They are logged and held back while
+// they repeat the frame before; at the first that differs, those held back are drawn and the
+// rest as they come; at the read that ends the frame, a frame that repeated all of the one
+// before is dropped. Anything else that draws into the DC (log_unlogged) makes its frame one
+// that no later frame may skip against.
+constexpr int LOG_OPS = 512;  // operations of one frame followed; a longer frame is drawn
+constexpr int LOG_CLIPS = 8;  // clip changes of one frame followed
+struct LoggedOp {
+    const uint32_t* first;  // the kept pixel for the area's top-left corner; null: a clip
+    win::RECT area;         // surface pixels
+    int width;              // kept pixels from one row to the next; a clip: its copy, -1 none
+    int rop;                // Rop
+    // The call as it was made and the kept picture it drew: the same call again, with the
+    // header and the colours at `info` still those of the picture, draws the same, as long as
+    // the DC and its clips are the same and the resources too (all of which end or reset the
+    // log when they change).
+    LoggedCall call;
+    const KeptPicture* kept;
+};
+struct FrameRecord {
+    LoggedOp ops[LOG_OPS];
+    int count = 0;
+    win::RegionRec clips[LOG_CLIPS];  // copies of the clips selected (kept capacity: no
+    int clip_count = 0;               // allocation once they have grown)
+};
+struct FrameLog {
+    const win::DcRec* dc = nullptr;  // the memory DC followed, or none
+    DrawTarget base;                 // where it draws, without a clip region
+    FrameRecord frames[2];
+    int now = 0;               // frames[now] is this frame, the other the one before
+    bool deferring = false;    // every operation of this frame so far repeats the one before
+                               // and is held back
+    bool pure = true;          // only logged operations drew into the DC this frame
+    bool full = false;         // this frame had more than the log holds
+    bool before_made = false;  // the frame before made what the DC holds (it was pure)
+};
+FrameLog frame_log;
+
+bool same_region(const win::RegionRec& a, const win::RegionRec& b) {
+    return a.top == b.top && a.rows == b.rows && a.is_rect == b.is_rect &&
+           std::memcmp(&a.bounds, &b.bounds, sizeof a.bounds) == 0 && a.row_first == b.row_first &&
+           a.spans == b.spans;
+}
+
+void copy_region(win::RegionRec* to, const win::RegionRec& from) {
+    to->top = from.top;
+    to->rows = from.rows;
+    to->bounds = from.bounds;
+    to->is_rect = from.is_rect;
+    to->row_first = from.row_first;  // into the storage it has: no allocation once grown
+    to->spans = from.spans;
+}
+
+// `op` (a clip: `clip`, null for none) does what `b`, the frame before's, did.
+bool same_op(const LoggedOp& op, const win::RegionRec* clip, const LoggedOp& b,
+             const FrameRecord& before) {
+    if (op.first != b.first) return false;
+    if (op.first) {
+        return op.rop == b.rop && op.width == b.width && op.area.left == b.area.left &&
+               op.area.top == b.area.top && op.area.right == b.area.right &&
+               op.area.bottom == b.area.bottom;
+    }
+    if (!clip || b.width < 0) return !clip && b.width < 0;
+    return same_region(*clip, before.clips[b.width]);
+}
+
+// Draws the first `n` operations of this frame, held back until now.
+void draw_logged(int n) {
+    const FrameRecord& f = frame_log.frames[frame_log.now];
+    DrawTarget t = frame_log.base;
+    for (int i = 0; i < n; ++i) {
+        const LoggedOp& op = f.ops[i];
+        if (!op.first) {
+            const bool shaped = op.width >= 0 && !f.clips[op.width].is_rect;
+            t.region = shaped ? &f.clips[op.width] : nullptr;
+            continue;
+        }
+        blit_kept(Rop(op.rop), t, op.area, op.first, op.width);
+    }
+}
+
+void frame_log_forget() {
+    frame_log.deferring = false;  // whoever resets the store has drawn what was held back
+    frame_log.dc = nullptr;
+}
+
+// While a frame repeats the one before, its operations are that frame's first ones and are
+// not written down; they are, from the frame before, when it stops repeating (then they are
+// drawn).
+void catch_up() {
+    FrameLog& l = frame_log;
+    FrameRecord& f = l.frames[l.now];
+    // Nothing held back yet: the frame may still repeat the one before.
+    if (!l.deferring || f.count == 0) return;
+    l.deferring = false;
+    const FrameRecord& b = l.frames[1 - l.now];
+    std::memcpy(f.ops, b.ops, size_t(f.count) * sizeof(LoggedOp));
+    for (int i = 0; i < f.clip_count; ++i) copy_region(&f.clips[i], b.clips[i]);
+    draw_logged(f.count);
+}
+
+// Logs `op` (a clip: `clip`, null for none) as this frame's next; true when it is held back.
+bool log_op(LoggedOp op, const win::RegionRec* clip) {
+    FrameLog& l = frame_log;
+    FrameRecord& f = l.frames[l.now];
+    if (l.full || f.count == LOG_OPS || (!op.first && clip && f.clip_count == LOG_CLIPS)) {
+        catch_up();
+        l.full = true;
+        return false;
+    }
+    const FrameRecord& b = l.frames[1 - l.now];
+    const int n = f.count;
+    if (l.deferring) {
+        if (n < b.count && same_op(op, clip, b.ops[n], b)) {
+            f.count = n + 1;
+            if (clip) ++f.clip_count;  // its copy is the one of the frame before
+            return true;
+        }
+        catch_up();  // it differs: what was held back is drawn, then this as it comes
+    }
+    if (!op.first) {
+        op.width = -1;
+        if (clip) {
+            copy_region(&f.clips[f.clip_count], *clip);
+            // The other frame's copy at this place is made from this one later: room for it
+            // now, while frames still differ (at start), rather than while the game runs.
+            win::RegionRec& twin = l.frames[1 - l.now].clips[f.clip_count];
+            twin.row_first.reserve(clip->row_first.size());
+            twin.spans.reserve(clip->spans.size());
+            op.width = f.clip_count++;
+        }
+    }
+    f.ops[n] = op;
+    f.count = n + 1;
+    return false;
+}
+
+// The clip a frame starts with, as its first operation.
+void log_start(const win::DcRec* dc) {
+    if (frame_log.frames[frame_log.now].count == 0)
+        log_op(LoggedOp{nullptr, {}, 0, 0, {}, nullptr}, dc->clipped ? &dc->clip : nullptr);
+}
+
+// Logs a kept picture's blit into the memory DC `dc` (its target `t`); true when held back.
+bool log_draw(const win::DcRec* dc, const DrawTarget& t, Rop r, const win::RECT& area,
+              const uint32_t* first, int width, const LoggedCall& call, const KeptPicture* k) {
+    FrameLog& l = frame_log;
+    if (dc != l.dc) {  // follow this DC from here
+        catch_up();
+        l.dc = dc;
+        l.base = t;
+        l.base.region = nullptr;
+        l.frames[l.now].count = l.frames[l.now].clip_count = 0;
+        l.deferring = l.before_made = l.full = false;
+        l.pure = true;
+    }
+    log_start(dc);
+    return log_op(LoggedOp{first, area, width, int(r), call, k}, nullptr);
+}
+
+// A call that repeats, argument for argument, the constant one the frame before made at this
+// point: held back without looking at its picture or the DC again.
+// True when the `N` bytes at `a` and `b` are equal: word by word, inline (N a multiple of 8).
+template <size_t N>
+inline bool same_bytes(const void* a, const void* b) {
+    static_assert(N % 8 == 0);
+    uint64_t diff = 0;
+    for (size_t i = 0; i < N; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, static_cast<const uint8_t*>(a) + i, 8);
+        std::memcpy(&y, static_cast<const uint8_t*>(b) + i, 8);
+        diff |= x ^ y;
+    }
+    return diff == 0;
+}
+
+bool log_repeats(const win::DcRec* dc, const LoggedCall& call) {
+    FrameLog& l = frame_log;
+    if (!l.deferring || dc != l.dc || kept.generation != resource_generation()) return false;
+    FrameRecord& f = l.frames[l.now];
+    const int n = f.count;
+    const FrameRecord& b = l.frames[1 - l.now];
+    if (n == 0 || n >= b.count) return false;  // the frame's start clip is logged the long way
+    const LoggedOp& before = b.ops[n];
+    const KeptPicture* k = before.kept;
+    if (!k || !same_bytes<sizeof call>(&before.call, &call)) return false;
+    // The header, then (only once it is the same, which says how long the table is) a full
+    // 4-bit colour table right behind it, as the sheet's pictures have them, compare inline;
+    // others the long way.
+    if (k->header.biSize == sizeof(win::BITMAPINFOHEADER) && colours_of(k->header) == KEPT_TABLE) {
+        if (!same_bytes<sizeof k->header>(&k->header, call.info) ||
+            !same_bytes<sizeof k->table>(
+                k->table, reinterpret_cast<const uint8_t*>(call.info) + sizeof k->header))
+            return false;
+    } else if (!same_picture(*k, call.info->bmiHeader,
+                             reinterpret_cast<const win::RGBQUAD*>(
+                                 reinterpret_cast<const uint8_t*>(call.info) + k->header.biSize))) {
+        return false;
+    }
+    f.count = n + 1;
+    return true;
+}
+
 }  // namespace
+
+void log_clip(const win::DcRec* dc, const win::RegionRec* region) {
+    if (dc != frame_log.dc) return;
+    log_start(dc);
+    log_op(LoggedOp{nullptr, {}, 0, 0, {}, nullptr}, region);
+}
+
+void log_unlogged(const win::DcRec* dc) {
+    if (dc != frame_log.dc) return;
+    catch_up();
+    frame_log.pure = false;
+}
+
+void log_read(const win::DcRec* dc) {
+    FrameLog& l = frame_log;
+    if (dc != l.dc) return;
+    FrameRecord& f = l.frames[l.now];
+    const bool repeated = l.pure && !l.full &&
+                          (f.count == 0 || (l.deferring && f.count == l.frames[1 - l.now].count));
+    if (!repeated) {
+        catch_up();
+        l.before_made = l.pure && !l.full;
+        l.now = 1 - l.now;  // this frame is the one before the next
+    }
+    // A repeated frame is dropped: the one before it stays the one that made the pixels.
+    FrameRecord& next = l.frames[l.now];
+    next.count = next.clip_count = 0;
+    l.pure = true;
+    l.full = false;
+    l.deferring = l.before_made;
+}
+
+void log_forget(const win::DcRec* dc) {
+    if (dc != frame_log.dc) return;
+    catch_up();
+    frame_log.dc = nullptr;
+}
 
 void forget_kept_pictures() {
     finish_blits();
     forget_kept_now();
 }
 
-void finish_blits() {
+void finish_held_paint() {
     if (!held_paint.held) return;
     held_paint.held = false;
     draw_kept(ROP_PAINT, held_paint.t, held_paint.area, held_paint.first, held_paint.width);
     mark_drawn(held_paint.t);
+}
+
+void finish_blits() {
+    catch_up();
+    finish_held_paint();
 }
 
 bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out) {
@@ -641,6 +915,7 @@ using platform::DrawTarget;
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
     platform::Rop r;
     if (!platform::rop_of(rop, &r) || !platform::dc_live(source)) return FALSE;
+    if (!source->window) platform::log_read(source);  // its pixels are read: a frame ends
     DrawTarget t;
     if (!platform::draw_target(dest, &t)) return FALSE;
     // The source: a bitmap (32 or 8 bits) or a window's surface.
@@ -673,9 +948,19 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         return TRUE;  // nothing visible: done
     }
     if (r == platform::ROP_COPY && !src8 && src_base != t.pixels && t.top_level) {
-        // Into a window: only runs that differ from what it holds are copied, and only they
-        // are marked for the next present, so a frame identical to the one on the screen is
-        // not presented again.
+        // Into a window: the bitmap copied here last, unchanged since, into a surface that
+        // nothing changed since, is there already.
+        const win::BitmapRec* bitmap = source->window ? nullptr : source->bitmap;
+        platform::LastCopy& last = platform::last_copy;
+        if (bitmap && !t.region && last.bitmap == bitmap && last.top == t.top_level &&
+            last.bitmap_serial == bitmap->serial &&
+            last.surface_serial == t.top_level->surface_serial && last.fx == fx && last.fy == fy &&
+            std::memcmp(&last.area, &area, sizeof area) == 0) {
+            return TRUE;
+        }
+        // Else only runs that differ from what it holds are copied, and only they are marked
+        // for the next present, so a frame identical to the one on the screen is not
+        // presented again.
         win::RECT changed{area.right, area.bottom, area.left, area.top};  // none yet
         platform::for_each_run(t, area, [&](int yy, int x0, int x1) {
             const uint32_t* s =
@@ -688,6 +973,13 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
                        std::max<int>(changed.right, x1), std::max<int>(changed.bottom, yy + 1)};
         });
         if (changed.left < changed.right) platform::mark_surface(t.top_level, changed);
+        last = {bitmap,
+                t.top_level,
+                area,
+                fx,
+                fy,
+                bitmap ? bitmap->serial : 0,
+                t.top_level->surface_serial};
         return TRUE;
     }
     auto run = [&](auto rop_tag) {
@@ -746,11 +1038,13 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 
 // For a bottom-up picture the source rectangle's (sx, sy) is its lower-left corner counted
 // from the picture's bottom row, as the blit has always counted it.
-int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    platform::Rop r;
-    if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
-    if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
+namespace {
+
+// StretchDIBits past the call that repeats the frame before (out of line: the repeated call
+// returns without setting up what drawing needs).
+[[gnu::noinline]] int stretch_drawn(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy,
+                                    int sh, const void* bits, const BITMAPINFO* info,
+                                    platform::Rop r, const platform::LoggedCall& call) {
     // A picture kept from an earlier draw with the same header skips the header's check.
     const platform::KeptPicture* k = platform::kept_for(bits, info);
     platform::DibLayout dib;
@@ -788,10 +1082,14 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     }
     if (k) {
         const size_t stride = platform::stride_of(k->header);
-        platform::blit_kept(r, t, area, k->pixels + size_t(fy) * stride + size_t(fx), int(stride));
+        const uint32_t* first = k->pixels + size_t(fy) * stride + size_t(fx);
+        if (!t.top_level && platform::log_draw(dest, t, r, area, first, int(stride), call, k))
+            return dh;
+        platform::blit_kept(r, t, area, first, int(stride));
         return dh;
     }
     const size_t stride = dib.stride;
+    platform::log_unlogged(dest);
     platform::finish_blits();
 
     const auto* base = static_cast<const uint8_t*>(bits);
@@ -841,6 +1139,18 @@ int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int 
     }
     platform::mark_drawn(t);
     return dh;
+}
+
+}  // namespace
+
+int StretchDIBits(HDC dest, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    platform::Rop r;
+    if (!bits || !info || usage != DIB_RGB_COLORS || !platform::rop_of(rop, &r)) return 0;
+    if (dw != sw || dh != sh || dw <= 0 || dh <= 0) return 0;  // 1:1 only, no mirroring
+    const platform::LoggedCall call{bits, info, dx, dy, dw, dh, sx, sy, rop, 0};
+    if (platform::log_repeats(dest, call)) return dh;
+    return stretch_drawn(dest, dx, dy, dw, dh, sx, sy, sh, bits, info, r, call);
 }
 
 }  // namespace win

@@ -107,7 +107,14 @@ void free_window_dc(win::HWND window) {
     window->dc = nullptr;
 }
 
+uint64_t next_serial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
+    // Drawing that is not a logged blit: the DC's frame is no longer made of those alone.
+    if (finish_held && dc && !dc->window) log_unlogged(dc);
     if (finish_held) finish_blits();
     if (dc && dc == last_target.dc) {
         *t = last_target.t;
@@ -116,6 +123,7 @@ bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
     if (!dc_live(dc)) return false;
     t->region = nullptr;
     t->scale = 1;
+    t->bitmap = nullptr;
     if (dc->window) {
         win::HWND w = dc->window;
         if (!window_valid(w) || !window_visible(w)) return false;
@@ -153,6 +161,7 @@ bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
         t->origin_x = t->origin_y = 0;
         t->clip = {0, 0, b->width, b->height};
         t->top_level = nullptr;
+        t->bitmap = b;
     }
     if (dc->clipped) {
         const win::RECT& b = dc->clip.bounds;
@@ -183,6 +192,7 @@ const DrawTarget* target_of(win::HDC dc, DrawTarget* scratch, bool finish_held) 
 
 void mark_drawn(const DrawTarget& t) {
     if (t.top_level) mark_surface(t.top_level, t.clip);  // the clip bounds whatever was drawn
+    if (t.bitmap) t.bitmap->serial = next_serial();
 }
 
 void reset_gdi() {
@@ -235,6 +245,7 @@ BOOL DeleteDC(HDC dc) {
     platform::finish_blits();  // it may draw through what changes here
     if (!platform::dc_live(dc) || dc->window) return FALSE;
     platform::forget_target(dc);
+    platform::log_forget(dc);
     if (dc->bitmap && !dc->bitmap->stock) dc->bitmap->selected_in = nullptr;
     platform::gdi.dcs.erase(std::find(platform::gdi.dcs.begin(), platform::gdi.dcs.end(), dc));
     delete dc;
@@ -248,6 +259,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     b->height = height;
     b->bits = 32;
     b->pixels.assign(size_t(width) * size_t(height), 0xFF000000u);
+    b->serial = platform::next_serial();
     platform::gdi_register(b);
     return b;
 }
@@ -284,6 +296,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     platform::forget_target(dc);
     if (object == platform::stock_bitmap()) {
         if (dc->window) return nullptr;
+        platform::log_forget(dc);
         BitmapRec* prev = dc->bitmap;
         if (prev && !prev->stock) prev->selected_in = nullptr;
         dc->bitmap = platform::stock_bitmap();
@@ -297,6 +310,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     auto* b = static_cast<BitmapRec*>(object);
     if (dc->window) return nullptr;                              // windows draw into their surface
     if (b->selected_in && b->selected_in != dc) return nullptr;  // one DC at a time
+    platform::log_forget(dc);
     BitmapRec* prev = dc->bitmap;
     if (prev && !prev->stock) prev->selected_in = nullptr;
     dc->bitmap = b;
@@ -323,7 +337,12 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int SelectClipRgn(HDC dc, HRGN region) {
-    platform::finish_blits();  // it may draw through what changes here
+    // The frame held back keeps its own copies of the clips it drew through; the held
+    // SRCPAINT draws through this one.
+    const bool valid = platform::dc_live(dc) &&
+                       (!region || (platform::gdi_live(region) && region->kind == GDI_REGION));
+    if (valid) platform::log_clip(dc, region);
+    platform::finish_held_paint();
     if (!platform::dc_live(dc)) return ERROR;
     platform::forget_target(dc);
     if (!region) {

@@ -388,6 +388,7 @@ void take_back_surface(win::HWND top) {
     top->surface.assign(top->pixels, top->pixels + size_t(top->surface_w) * size_t(top->surface_h));
     top->pixels = top->surface.data();
     top->surface_lent = false;
+    top->surface_serial = next_serial();
     backend::window_unlend(top->native);
 }
 
@@ -396,6 +397,7 @@ void mark_surface(win::HWND top, const win::RECT& area) {
                       std::min<int>(area.right, top->surface_w),
                       std::min<int>(area.bottom, top->surface_h)};
     if (a.left >= a.right || a.top >= a.bottom) return;
+    top->surface_serial = next_serial();
     win::RECT& d = top->dirty_rect;
     if (d.left >= d.right || d.top >= d.bottom) {
         d = a;
@@ -407,6 +409,7 @@ void mark_surface(win::HWND top, const win::RECT& area) {
 
 void mark_surface_all(win::HWND top) {
     top->surface_dirty = true;
+    top->surface_serial = next_serial();
 }
 
 void shape_native(win::HWND top) {

@@ -43,6 +43,7 @@ struct BitmapRec {
     uint32_t palette[256] = {};    // 8-bit: index to 0xFFRRGGBB
     DcRec* selected_in = nullptr;  // the memory DC holding it, if any
     bool stock = false;            // the 1 x 1 bitmap a new memory DC starts with
+    uint64_t serial = 0;           // 32-bit: changes whenever its pixels may have (next_serial)
 };
 
 struct DcRec {
@@ -91,7 +92,8 @@ struct WindowRec {
     DcRec* dc = nullptr;           // own DC (CS_OWNDC) or the window's cached one
     bool destroying = false;
     bool accept_files = false;
-    uint64_t paints = 0;  // BeginPaint calls: tests and measurements count paints with it
+    uint64_t paints = 0;          // BeginPaint calls: tests and measurements count paints with it
+    uint64_t surface_serial = 0;  // top-level: changes whenever its surface's pixels may have
     // Top-level windows only:
     std::vector<uint32_t> surface;     // 0xFFRRGGBB, rows from the top; empty while lent
     uint32_t* pixels = nullptr;        // where the surface's pixels are: surface.data(), or
@@ -178,6 +180,7 @@ struct DrawTarget {
     win::RECT clip;                // in `pixels` coordinates; empty: nothing draws
     const win::RegionRec* region;  // further clip in logical coordinates, or null
     win::HWND top_level;           // surface owner to mark as drawn, or null
+    win::BitmapRec* bitmap;        // a memory DC's bitmap, to mark as drawn, or null
     int scale;                     // pixels per logical pixel, each way; `origin` and `clip`
                                    // are in pixels already
 };
@@ -195,7 +198,21 @@ const DrawTarget* target_of(win::HDC dc, DrawTarget* scratch, bool finish_held =
 // Does the SRCPAINT that StretchDIBits holds back while it waits for the SRCAND of a pair
 // (blit.cpp). Whatever reads pixels, or changes a DC, a clip or a surface, calls it first.
 void finish_blits();
+void finish_held_paint();  // the held SRCPAINT only, not the frame held back below
 void mark_drawn(const DrawTarget& target);
+// A fresh number for BitmapRec::serial and WindowRec::surface_serial: never handed out twice.
+uint64_t next_serial();
+// Repeated frames (blit.cpp): the kept pictures drawn into one memory DC, and its clip
+// changes, are logged from one read of its pixels to the next. While a frame repeats the
+// operations of the frame before, in order, they are held back; when it ends as that one did,
+// they are dropped, the DC's pixels being what they were. finish_blits draws what is held.
+// The layer calls: log_clip before SelectClipRgn changes a DC's clip (valid: `region` or
+// null); log_unlogged when anything else is about to draw into a DC; log_read when a DC's
+// pixels are about to be read by a blit; log_forget when a DC goes or changes its bitmap.
+void log_clip(const win::DcRec* dc, const win::RegionRec* region);
+void log_unlogged(const win::DcRec* dc);
+void log_read(const win::DcRec* dc);
+void log_forget(const win::DcRec* dc);
 // A device-independent picture's description, checked before anything reads it.
 constexpr uint32_t MAX_INFO_HEADER = 124;        // bytes: the largest header version there is
 constexpr uint64_t MAX_IMAGE_BYTES = INT32_MAX;  // pixel rows that a header's sizes can describe

@@ -64,6 +64,24 @@ void BM_paint_play_screen(benchmark::State& state) {
 }
 BENCHMARK(BM_paint_play_screen);
 
+// The same busy field painted again and again, unchanged (no panel in the two top rows, so
+// that the danger lamp does not blink): every paint gives the picture already shown.
+void BM_paint_play_screen_repeated(benchmark::State& state) {
+    win::HWND window = open_screen();
+    busy_field();
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < FIELD_COLS; ++col) game.board[row][col] = Cell{0, 0};
+    screen_active = 1;
+    win::HDC dc = win::GetDC(window);
+    for (auto _ : state) {
+        paint_play_screen(window, dc);
+        benchmark::ClobberMemory();
+    }
+    win::ReleaseDC(window, dc);
+    headless::reset();
+}
+BENCHMARK(BM_paint_play_screen_repeated);
+
 }  // namespace
 
 BENCHMARK_MAIN();
