@@ -223,6 +223,15 @@ var VORNIK_PAGE = (function () {
   page.wait = function (timeout_ms, wake_up) {
     page.waker = wake_up;
     if (timeout_ms >= 0) page.timer = setTimeout(page.wake, timeout_ms);
+    // The program's main() returns only after its waits: the runtime does not see that end
+    // (its first return came at the first wait), so the page watches for it itself.
+    if (!page.watching_end) {
+      page.watching_end = true;
+      Promise.resolve().then(function () {
+        Asyncify.whenDone().then(function (status) { Module.onExit(status); },
+                                 function (error) { Module.onAbort(String(error)); });
+      });
+    }
   };
   page.wake = function () {
     page.wake_queued = false;

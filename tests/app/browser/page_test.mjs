@@ -2,7 +2,9 @@
 // (puppeteer-core) like a player: it loads and shows the frame crisp and whole; the play screen
 // at GAME START has the pixels of this machine's own build (tests/app/browser/start_frame); keys
 // move the cursor and swap; a right click opens the menu, and High Score opens its box; a
-// rebound key survives a reload; touching SWAP swaps; the sound starts at the first key.
+// rebound key survives a reload; in mouse control a touch swaps and a long press opens the
+// menu; a hidden page saves; Exit leaves a page that offers to play again; the sound starts
+// at the first key.
 //
 // Run by ctest in the browser build (tests/app/browser/CMakeLists.txt gives the environment).
 import { test, before, after } from "node:test";
@@ -303,6 +305,45 @@ test("in mouse control a touch on the field swaps, and a long press opens the me
   await pause(200);
   await page.screenshot({ path: path.join(shots, "long_press.png") });
   assert.equal((await popups(page)).length, 1, "a long press opened no menu");
+  await context.close();
+});
+
+test("a hidden page saves, and Exit ends the game with a page that offers to play again", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open_page(context);
+  assert.equal(await page.evaluate(() => localStorage.getItem("vornik.ini")), null);
+  // The tab goes to the background, as when another one is chosen or it is being closed.
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await pause(200);
+  assert.match(await page.evaluate(() => localStorage.getItem("vornik.ini")) || "", /HIGHTSCORE=0\r\n/);
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    localStorage.removeItem("vornik.ini");
+  });
+
+  const at = await on_frame(page, SKIN.x, SKIN.y);
+  await page.mouse.click(at.x, at.y, { button: "right" });
+  await pause(300);
+  for (let i = 0; i < 6; ++i) await press(page, "ArrowDown", 80);
+  await press(page, "Enter", 500);  // Exit
+  const ended = await page.evaluate(() => ({
+    shown: getComputedStyle(document.getElementById("ended")).display,
+    text: document.getElementById("ended").innerText,
+    status: window.vornik_exit_status,
+    kept: localStorage.getItem("vornik.ini"),
+  }));
+  await page.screenshot({ path: path.join(shots, "ended.png") });
+  assert.equal(ended.shown, "flex");
+  assert.match(ended.text, /The game has ended\.[\s\S]*Play again/);
+  assert.equal(ended.status, 0);
+  assert.match(ended.kept || "", /UP=38\r\n/);  // the program's own save at its end
+  await Promise.all([page.waitForNavigation(), page.click("#again")]);
+  await wait_for_frame(page);
   await context.close();
 });
 
