@@ -1,10 +1,10 @@
 // The page (build-web/web/) in a real headless Chromium, driven through its DevTools protocol
 // (puppeteer-core) like a player: it loads and shows the frame crisp and whole; the play screen
 // at GAME START has the pixels of this machine's own build (tests/app/browser/start_frame); keys
-// move the cursor and swap; a right click opens the menu, and High Score opens its box; a
-// rebound key survives a reload; in mouse control a touch swaps and a long press opens the
-// menu; a hidden page saves; Exit leaves a page that offers to play again; the sound starts
-// at the first key.
+// move the cursor and swap, and a game pad's D-pad moves it too; a right click opens the menu,
+// and High Score opens its box; a rebound key survives a reload; in mouse control a touch swaps
+// and a long press opens the menu; a hidden page saves; Exit leaves a page that offers to play
+// again; the sound starts at the first key.
 //
 // Run by ctest in the browser build (tests/app/browser/CMakeLists.txt gives the environment).
 import { test, before, after } from "node:test";
@@ -205,6 +205,43 @@ test("keys move the cursor and swap", async () => {
   assert.ok(!before.equals(swapped), "Space swapped nothing");
   assert.ok(before.equals(again), "a second swap did not undo the first");
   assert.deepEqual(page.vornik_errors, []);
+  await context.close();
+});
+
+test("a game pad's D-pad moves the cursor", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // A pad of the Gamepad API's standard layout, as the browser would report it once a button
+  // has been pressed; the test holds its buttons through window.vornik_pad.
+  await page.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    window.vornik_pad = { buttons };
+    const pad = { id: "test pad", index: 0, connected: true, mapping: "standard",
+                  timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  await page.setViewport({ width: 400, height: 700 });
+  await page.goto(address);
+  await wait_for_frame(page);
+  const hold = (index, down) => page.evaluate((index, down) => {
+    const b = window.vornik_pad.buttons[index];
+    b.pressed = b.touched = down;
+    b.value = down ? 1 : 0;
+  }, index, down);
+  const tap = async (index) => {
+    await hold(index, true);
+    await pause(150);
+    await hold(index, false);
+    await pause(150);
+  };
+  await tap(0);  // south: ends the banner
+  await pause(200);
+  const start = await field(page);
+  await tap(14);  // D-pad left
+  const left = await field(page);
+  await tap(15);  // D-pad right
+  assert.ok(!start.equals(left), "the D-pad moved nothing");
+  assert.ok(start.equals(await field(page)), "right did not bring the cursor back");
   await context.close();
 });
 
