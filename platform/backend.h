@@ -124,6 +124,14 @@ struct Density {
 };
 Density desktop_density();
 
+// The part of the screen that windows may take, screen pixels: the desktop's work area
+// (_NET_WORKAREA on X11: the screen without its panels), else the screen; width 0 when
+// nothing is known. Asked when a window is first shown.
+struct WorkArea {
+    int x, y, width, height;
+};
+WorkArea desktop_work_area();
+
 // ---- Events --------------------------------------------------------------------------------
 enum EventKind : int {
     EVENT_NONE,

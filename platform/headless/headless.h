@@ -81,6 +81,9 @@ void pads_reset();                           // every pad unplugged, the count a
 // What the desktop tells the program about its screen (backend::desktop_density): the X
 // resource Xft.dpi and the screen's height in pixels, 0 for unknown (the default).
 void set_density(int xft_dpi, int screen_height);
+// The desktop's work area, screen pixels (width 0, the default: not known, windows stay where
+// the program puts them).
+void set_work_area(int x, int y, int width, int height);
 
 // ---- Frames --------------------------------------------------------------------------------
 struct Frame {

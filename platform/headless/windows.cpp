@@ -54,6 +54,7 @@ struct Desktop {
     bool cursor_shown = true;
     backend::NativeWindow* capture = nullptr;
     backend::Density density{0, 0};
+    backend::WorkArea work_area{0, 0, 0, 0};
     bool lend = false;  // lend_frames: the layer may draw into the frames themselves
 };
 Desktop desk;
@@ -326,6 +327,7 @@ void reset() {
     desk.capture = nullptr;
     pads_reset();
     desk.density = {0, 0};
+    desk.work_area = {0, 0, 0, 0};
     desk.lend = false;
     // Onward to the next wrap of timeGetTime, where a fresh process starts: what a test takes
     // from the clock (the game's seed among it) is the same whatever ran before it.
@@ -344,6 +346,10 @@ void take_frame_back(win::HWND top_level) {
 bool frame_lent(win::HWND top_level) {
     backend::NativeWindow* n = platform::native_window_of(top_level);
     return n && n->lent;
+}
+
+void set_work_area(int x, int y, int width, int height) {
+    desk.work_area = {x, y, width, height};
 }
 
 void set_density(int xft_dpi, int screen_height) {
@@ -482,6 +488,10 @@ void window_unlend(NativeWindow* n) {
 
 Density desktop_density() {
     return desk.density;
+}
+
+WorkArea desktop_work_area() {
+    return desk.work_area;
 }
 
 bool next_event(Event* out, int timeout_ms) {

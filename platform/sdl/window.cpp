@@ -682,6 +682,14 @@ void window_unlend(NativeWindow* window) {
     window->copied_to = nullptr;  // the next present is whole, into a surface made anew if need be
 }
 
+WorkArea desktop_work_area() {
+    WorkArea a{0, 0, 0, 0};
+    SDL_Rect usable;  // SDL reads _NET_WORKAREA, and gives the display's bounds without it
+    if (video_start() && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        a = {usable.x, usable.y, usable.w, usable.h};
+    return a;
+}
+
 Density desktop_density() {
     Density d{0, 0};
     if (!video_start()) return d;

@@ -268,6 +268,11 @@ Density desktop_density() {
     return Density{0, 0};
 }
 
+// The page is the desktop: its windows are placed inside it by the page itself.
+WorkArea desktop_work_area() {
+    return WorkArea{0, 0, 0, 0};
+}
+
 void cursor_visible(bool visible) {
     if (visible == ws.cursor_shown) return;
     ws.cursor_shown = visible;

@@ -13,11 +13,28 @@ namespace {
 
 win::HWND focus_request = nullptr;  // ask the backend to focus it at the next turn
 
+// A window's first place lies inside the desktop's work area, so that no part of a box or
+// menu (its OK button) is off the screen: moved, never resized; one larger than the area keeps
+// its top-left corner on the area's. Later moves (a drag) are the player's and stay as made.
+void keep_in_work_area(win::HWND t) {
+    const backend::WorkArea a = backend::desktop_work_area();
+    if (a.width <= 0 || a.height <= 0) return;
+    const int n = display_scale();
+    // The area in the program's pixels, whole pixels only.
+    const int left = (a.x + n - 1) / n, top = (a.y + n - 1) / n;
+    const int right = (a.x + a.width) / n, bottom = (a.y + a.height) / n;
+    const int width = t->rect.right - t->rect.left, height = t->rect.bottom - t->rect.top;
+    const int x = std::max<int>(left, std::min<int>(t->rect.left, right - width));
+    const int y = std::max<int>(top, std::min<int>(t->rect.top, bottom - height));
+    t->rect = {x, y, x + width, y + height};
+}
+
 void create_native(win::HWND t) {
     // The first window the desktop sees fixes the scale; a window of the layer made before
     // then gets its surface at that scale now.
     decide_display_scale(std::max<int>(t->rect.bottom - t->rect.top, 1));
     fit_surface_scale(t);
+    keep_in_work_area(t);
     const int n = display_scale();
     backend::NativeWindowDesc d{};
     d.x = t->rect.left * n;

@@ -404,4 +404,62 @@ TEST_F(BoxAtScale, ABoxAtTwoIsTwiceAsLargeWithTheRealFaceAtTwiceItsSize) {
     EXPECT_EQ(frame_wrong, 0);
 }
 
+// A 1920 x 1080 screen whose top 40 rows are a panel's (_NET_WORKAREA), the game at scale 2:
+// the frame, taller than the screen, opens with its top on the work area; each box opens
+// wholly on it, where its OK button takes a click.
+class OnTheWorkArea : public Start {
+   protected:
+    static constexpr int SCREEN_W = 1920, SCREEN_H = 1080, PANEL = 40;
+    void SetUp() override {
+        Start::SetUp();
+        if (HasFatalFailure()) return;
+        x_.stop();
+        ASSERT_TRUE(x_.start("1920x1080x24"));
+        ASSERT_EQ(
+            sdltest::run({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                          "0, " + std::to_string(PANEL) + ", " + std::to_string(SCREEN_W) + ", " +
+                              std::to_string(SCREEN_H - PANEL)})
+                .code,
+            0);
+    }
+    // The box named `caption`, chosen from the menu, lies on the work area; a click on its OK
+    // button (at `ok_y` of its `height_dlu` dialog units) closes it.
+    void box_on_the_work_area(MenuItem item, const char* caption, int ok_y, int height_dlu) {
+        choose_from_menu(item);
+        if (HasFatalFailure()) return;
+        const unsigned long id = sdltest::find_window(caption, 5000);
+        ASSERT_NE(id, 0u) << "no " << caption << " box" << ended();
+        const Geometry g = sdltest::window_geometry(id);
+        std::printf("%s at %d,%d, %dx%d\n", caption, g.x, g.y, g.width, g.height);
+        EXPECT_GE(g.x, 0) << caption;
+        EXPECT_GE(g.y, PANEL) << caption;
+        EXPECT_LE(g.x + g.width, SCREEN_W) << caption;
+        EXPECT_LE(g.y + g.height, SCREEN_H) << caption;
+        sdltest::sleep_ms(300);  // drawn
+        sdltest::save_screenshot(
+            std::string(VORNIK_SCREENSHOT_DIR) + "/work_area_" + caption + ".png", 0, 0, SCREEN_W,
+            SCREEN_H);
+        const int ok_x = g.x + g.width / 2, ok_py = g.y + g.height * ok_y / height_dlu;
+        sdltest::xdotool({"mousemove", std::to_string(ok_x), std::to_string(ok_py), "click", "1"});
+        EXPECT_TRUE(sdltest::window_gone(caption, 3000))
+            << "a click on OK did not close " << caption;
+    }
+};
+
+TEST_F(OnTheWorkArea, TheFrameAndEveryBoxAtScaleTwoLieOnIt) {
+    start({}, {"--scale", "2"});
+    if (HasFatalFailure()) return;
+    const Geometry f = frame();
+    EXPECT_EQ(f.height, 2 * 627);
+    EXPECT_EQ(f.y, PANEL) << "the frame taller than the work area keeps its top on it";
+    EXPECT_GE(f.x, 0);
+    EXPECT_LE(f.x + f.width, SCREEN_W);
+    // OK's middle: y 197 of the key box's 209 dialog units, 72 of High Score's 93 and of
+    // Version's 91.
+    box_on_the_work_area(MENU_KEY_CUSTOM, "Key-bord Custom", 197, 209);
+    box_on_the_work_area(MENU_HIGH_SCORE, "High Score", 72, 93);
+    box_on_the_work_area(MENU_VERSION, "Version", 72, 91);
+    EXPECT_EQ(terminate(), 0);
+}
+
 }  // namespace
