@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 struct Crossing {
-    double x;  // where the edge meets the row's centre line
+    double x;  // where the edge meets the row's top line
     int dir;   // +1 downward edge, -1 upward
 };
 
@@ -72,9 +72,12 @@ void region_mask(const win::RegionRec& region, int width, int height, std::vecto
 
 namespace win {
 
-// A pixel belongs to the region when its centre lies inside the polygon. A centre exactly on
-// an edge belongs to the region when the edge is a left edge of the inside (so the rectangle
-// (15,65)-(155,245) covers x 15..154 and y 65..244, and shared edges are never counted twice).
+// A pixel belongs to the region when its top-left corner, the point (x, y) itself, lies
+// inside the polygon; a point exactly on an edge belongs to it when the edge is a left or top
+// edge of the inside. So the rectangle (15,65)-(155,245) covers x 15..154 and y 65..244,
+// shared edges are never counted twice, and sloped edges hold the pixels the system's own
+// polygon regions hold (compared under Wine: sampling at pixel centres put 332 pixels of the
+// skin's outline outside on its right and lower edges and 38 more inside on its upper ones).
 HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
     if (!points || count < 3 || (fill_mode != WINDING && fill_mode != ALTERNATE)) return nullptr;
     int ymin = points[0].y, ymax = points[0].y;
@@ -97,7 +100,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
     size_t next_edge = 0;
     std::vector<platform::Crossing> crossings;
     for (int row = 0; row < r->rows; ++row) {
-        double yc = ymin + row + 0.5;
+        double yc = ymin + row;
         while (next_edge < edges.size() && top_of(edges[next_edge]) <= yc)
             spanning.push_back(edges[next_edge++]);
         crossings.clear();
@@ -106,7 +109,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
             const POINT& p = points[i];
             const POINT& q = points[(i + 1) % count];
             double hi = std::max(p.y, q.y);
-            if (yc > hi) continue;  // above this row: done with it
+            if (yc >= hi) continue;  // ends at or above this row: done with it
             spanning[kept++] = i;
             double x = p.x + (yc - p.y) * double(q.x - p.x) / double(q.y - p.y);
             crossings.push_back({x, q.y > p.y ? 1 : -1});
@@ -120,9 +123,9 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
             winding += crossings[i].dir;
             bool inside = fill_mode == WINDING ? winding != 0 : (i % 2) == 0;
             if (!inside) continue;
-            // Pixels whose centre c satisfies left <= c < right.
-            int a = int(std::ceil(crossings[i].x - 0.5));
-            int b = int(std::ceil(crossings[i + 1].x - 0.5));
+            // Pixels whose corner x satisfies left <= x < right.
+            int a = int(std::ceil(crossings[i].x));
+            int b = int(std::ceil(crossings[i + 1].x));
             if (a >= b) continue;
             if (!r->spans.empty() && int(r->spans.size()) / 2 > r->row_first[row] &&
                 r->spans.back() >= a) {

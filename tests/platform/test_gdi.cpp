@@ -220,7 +220,20 @@ TEST_F(PairTest, LeavesTransparentPixelsAndPutsThePictureElsewhere) {
 // ---- Regions and clipping -------------------------------------------------------------------
 const POINT FIELD[] = {{15, 65}, {155, 65}, {155, 245}, {15, 245}};
 
-TEST_F(GdiTest, APolygonRegionHoldsThePixelsWhoseCentresAreInside) {
+TEST_F(GdiTest, APolygonRegionHoldsThePixelsWhoseCornersAreInside) {
+    // A sloped edge: the pixel (x, y) is in when the point (x, y) is, on a left or top edge
+    // too; a pixel whose centre alone is inside is not (the skin's outline under Wine).
+    const POINT slope[] = {{0, 0}, {10, 0}, {0, 10}};
+    HRGN corner = CreatePolygonRgn(slope, 3, WINDING);
+    const struct {
+        int x, y;
+        bool in;
+    } sloped[] = {{0, 0, true},  {9, 0, true}, {10, 0, false}, {6, 3, true},
+                  {7, 3, false}, {0, 9, true}, {1, 9, false},  {0, 10, false}};
+    for (const auto& c : sloped)
+        EXPECT_EQ(PtInRegion(corner, c.x, c.y) != 0, c.in) << c.x << "," << c.y;
+    DeleteObject(corner);
+
     HRGN field = CreatePolygonRgn(FIELD, 4, WINDING);
     ASSERT_NE(field, nullptr);
     struct Case {

@@ -132,8 +132,8 @@ const Case CASES[] = {
          ReleaseDC(top, dc);
          DeleteObject(region);
      },
-     {100, 100, 140, 149},  // the region's bounds: the bottom vertex fills no pixel
-     {100, 100, 140, 149}},
+     {100, 100, 140, 150},  // the region's bounds: row 149 holds (100, 149), row 150 none
+     {100, 100, 140, 150}},
     {"a blit of a picture into the child's corner",
      [](HWND, HWND screen, HWND, HDC) {
          const uint8_t bits[4 * 2] = {0x12, 0x34, 0, 0, 0x56, 0x78, 0, 0};  // 4 x 2, 4-bit

@@ -1,0 +1,386 @@
+// The Windows program (build-windows/vornik.exe, cmake --preset windows) under Wine on a
+// private Xvfb, driven with xdotool as the Linux program is in tests/e2e/, and compared with
+// the Linux build: the same start, the same menu and boxes, the same vornik.ini, and a game
+// recorded by the Linux build replayed to the same final line through the same frames.
+//
+// Wine runs in a prefix of its own in the build folder (made by the first test that needs it,
+// a few seconds); the tests take turns (ctest's RESOURCE_LOCK), and each ends every process of
+// that prefix. Without wine installed the Wine tests are skipped, saying so; ./check installs
+// it (scripts/install-deps --check).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/session.h"
+#include "platform/headless/headless.h"
+#include "platform/win/win.h"
+#include "render/play_screen.h"
+#include "tests/e2e/e2e_checks.h"
+#include "tests/sdl/xserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sdltest::Geometry;
+using sdltest::Shot;
+
+constexpr uint32_t ROOT = 0xFFFFFF;  // the test X server's root colour
+
+std::string on_path(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string read_text(const std::string& path) {
+    return sdltest::read_file(path);
+}
+
+// FNV-1a over the play screen's pixels in `shot` with the frame at (wx, wy).
+uint64_t screen_hash(const std::vector<uint32_t>& pixels) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : pixels) {
+        h = (h ^ (p & 0xFFFFFF)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Every play-screen frame that the Linux build shows while it replays `recording`: the
+// program's own entry on the headless desktop with the real resources, its frame read every
+// 8 ms of virtual time. The replay's final line goes to *line.
+std::set<uint64_t> linux_frames(const std::string& recording, std::string* line) {
+    std::set<uint64_t> frames;
+    headless::reset();
+    FILE* err = std::tmpfile();
+    if (!replay_open(recording.c_str(), err)) return frames;
+    for (uint64_t t = 0; t < 60000; t += 8) {
+        headless::schedule_in(t, [&frames] {
+            if (!screen_window) return;
+            const headless::Frame f = headless::last_frame(screen_window);
+            if (!f.pixels || f.width < SCREEN_X + SCREEN_WIDTH) return;
+            std::vector<uint32_t> pixels;
+            pixels.reserve(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+            for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                for (int x = 0; x < SCREEN_WIDTH; ++x)
+                    pixels.push_back(f.pixels[size_t(SCREEN_Y + y) * f.width + SCREEN_X + x]);
+            frames.insert(screen_hash(pixels));
+        });
+    }
+    app_settings_path = "vornik.ini";
+    start_up();
+    win_main(win::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
+    FILE* out = std::tmpfile();
+    session_end(out, err);
+    std::rewind(out);
+    char buffer[256] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+    *line = std::string(buffer, n);
+    std::fclose(out);
+    std::fclose(err);
+    headless::reset();
+    return frames;
+}
+
+class Wine : public sdltest::ProgramTest {
+   protected:
+    void SetUp() override {
+        wine_ = on_path("wine");
+        if (wine_.empty()) GTEST_SKIP() << "wine is not installed (scripts/install-deps --check)";
+        ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_PROGRAM))
+            << VORNIK_WINDOWS_PROGRAM << " is missing: the build makes it with the "
+            << "i686-w64-mingw32 cross compiler (scripts/install-deps --check)";
+        // Every Wine process of these tests, this one's children too, uses the one prefix.
+        setenv("WINEPREFIX", WINE_PREFIX, 1);
+        setenv("WINEDEBUG", "-all", 1);
+        // No installer for .NET or the HTML engine; no sound card behind the audio drivers.
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d", 1);
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        make_prefix();
+        program_path_ = wine_;
+    }
+
+    void TearDown() override {
+        ProgramTest::TearDown();
+        if (!wine_.empty()) sdltest::run({"wineserver", "-k"}, 10000);
+    }
+
+    // Made once for every test (the first one waits for it): under a lock, in case ctest
+    // runs two at once after all.
+    void make_prefix() {
+        const std::string lock_path = std::string(WINE_PREFIX) + ".lock";
+        const int lock = open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0) << lock_path;
+        flock(lock, LOCK_EX);
+        if (!std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg")) {
+            setenv("WINEARCH", "win32", 1);
+            const sdltest::Result made = sdltest::run({"wineboot", "-i"}, 180000);
+            sdltest::run({"wineserver", "-w"}, 60000);
+            EXPECT_EQ(made.code, 0) << "wineboot -i failed: " << made.out;
+        }
+        close(lock);
+        ASSERT_TRUE(std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg"))
+            << "no Wine prefix in " << WINE_PREFIX;
+    }
+
+    // The program runs on a Japanese system, as it was written for one: its texts are in
+    // code page 932, which the system's ANSI functions read in the system's code page (on
+    // another, the arrow keys' names come out wrong).
+    void start_windows(const std::vector<std::string>& args = {},
+                       const std::string& program = VORNIK_WINDOWS_PROGRAM) {
+        std::vector<std::string> all{program};
+        all.insert(all.end(), args.begin(), args.end());
+        start({"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8"}, all);
+    }
+
+    static void keys(const std::vector<std::string>& names) {
+        for (const std::string& k : names) {
+            EXPECT_TRUE(sdltest::xdotool({"key", k}));
+            std::this_thread::sleep_for(80ms);
+        }
+    }
+
+    // Waits for GAME START to end by itself. The pointer rests on the skin: without a window
+    // manager the keys go to the window under it.
+    void wait_for_play() {
+        const Geometry f = frame();
+        EXPECT_TRUE(sdltest::xdotool(
+            {"mousemove", std::to_string(f.x + SKIN_X), std::to_string(f.y + SKIN_Y)}));
+        EXPECT_TRUE(wait_for_shot(15000, [](const Shot& s, const Geometry& f) {
+            return e2e::cursor_column(s, f.x, f.y, 5) >= 0 && !e2e::shows(s, f.x, f.y, "start");
+        })) << "GAME START did not end by itself"
+            << ended();
+    }
+
+    // Right-clicks the skin and waits until the menu covers the point below the click.
+    void open_windows_menu() {
+        const Geometry f = frame();
+        const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
+        const uint32_t skin = shot().at(mx + 20, my + 10);
+        ASSERT_TRUE(sdltest::xdotool(
+            {"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
+        ASSERT_TRUE(wait_for_shot(5000, [&](const Shot& s, const Geometry&) {
+            return s.at(mx + 20, my + 10) != skin;
+        })) << "no menu after a right click on the skin"
+            << ended();
+    }
+
+    void choose(MenuItem item) {
+        open_windows_menu();
+        if (HasFatalFailure()) return;
+        std::vector<std::string> presses(size_t(item), "Down");
+        presses.push_back("Return");
+        keys(presses);
+    }
+
+    // Clicks the middle of a dialog's control given in dialog units, its box found by caption
+    // (its X window is the box's client area); the units are the box's own, read from its
+    // client size against the template's.
+    static void click_control(unsigned long box, int template_width, int template_height, int x,
+                              int y, int width, int height) {
+        const Geometry g = sdltest::window_geometry(box);
+        ASSERT_GT(g.width, 0);
+        const int px = g.x + (x + width / 2) * g.width / template_width;
+        const int py = g.y + (y + height / 2) * g.height / template_height;
+        ASSERT_TRUE(sdltest::xdotool(
+            {"mousemove", std::to_string(px), std::to_string(py), "click", "1"}));
+    }
+
+    std::string wine_;
+};
+
+TEST_F(Wine, StartsWithTheDeviceItsOutlineAndGameStart) {
+    write_file("vornik.ini", "MOUSE=0\r\n");
+    start_windows();
+    ASSERT_FALSE(HasFatalFailure());
+    // The skin inside the outline and the desktop outside it, pixel for pixel as the Linux
+    // build shows them; the play screen shows a new game (its frames are the replay's test).
+    e2e::StartCheck c;
+    Geometry at;
+    int score = -1;
+    const bool shown = wait_for_shot(15000, [&](const Shot& s, const Geometry& f) {
+        at = f;
+        c = e2e::check_start(s, f.x, f.y, ROOT);
+        score = e2e::read_score(s, f.x, f.y);
+        return c.skin_wrong == 0 && c.outside_wrong == 0 && score == 0;
+    });
+    const Shot s = shot();
+    e2e::write_window_png(s, at.x, at.y, std::string(VORNIK_SCREENSHOT_DIR) + "/start.png");
+    EXPECT_TRUE(shown) << "skin " << c.skin_wrong << ", outside the outline " << c.outside_wrong
+                       << " pixels unlike the Linux build, score " << score << ended();
+}
+
+TEST_F(Wine, KeysPlayAndTheMenuOpensAndClosesTheBoxes) {
+    write_file("vornik.ini", "MOUSE=0\r\n");
+    start_windows();
+    ASSERT_FALSE(HasFatalFailure());
+    wait_for_play();
+    const Geometry f = frame();
+    const int column = e2e::cursor_column(shot(), f.x, f.y, 5);
+    ASSERT_GE(column, 0);
+    keys({column > 0 ? "Left" : "Right"});
+    EXPECT_TRUE(wait_for_shot(3000, [&](const Shot& s, const Geometry& g) {
+        return e2e::cursor_column(s, g.x, g.y, 5) == column + (column > 0 ? -1 : 1);
+    })) << "the cursor did not move";
+
+    const struct {
+        MenuItem item;
+        const char* caption;
+    } BOXES[] = {{MENU_HIGH_SCORE, "High Score"}, {MENU_VERSION, "Version"}};
+    for (const auto& box : BOXES) {
+        choose(box.item);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(sdltest::find_window(box.caption, 5000), 0u) << "no " << box.caption << ended();
+        const Geometry g = frame();
+        const Shot s = shot();
+        sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/" + box.caption + ".png",
+                                 0, 0, g.x + g.width, g.y + g.height);
+        keys({"Return"});
+        EXPECT_TRUE(sdltest::window_gone(box.caption, 5000)) << box.caption << " stayed open";
+    }
+    EXPECT_LT(program_.wait_exit(0), 0) << "the program ended" << ended();
+}
+
+TEST_F(Wine, KeyCustomizationRebindsAKeyAndExitSavesIt) {
+    write_file("vornik.ini", "UP=38\r\nMOUSE=0\r\nHIGHTSCORE=123\r\n");
+    start_windows();
+    ASSERT_FALSE(HasFatalFailure());
+    choose(MENU_KEY_CUSTOM);
+    ASSERT_FALSE(HasFatalFailure());
+    const unsigned long box = sdltest::find_window("Key-bord Custom", 5000);
+    ASSERT_NE(box, 0u) << "no key customization box" << ended();
+    std::this_thread::sleep_for(300ms);
+    click_control(box, 210, 209, 81, 45, 50, 14);  // Up
+    ASSERT_FALSE(HasFatalFailure());
+    std::this_thread::sleep_for(500ms);  // the capture box and its hook
+    keys({"w"});
+    std::this_thread::sleep_for(300ms);
+    const Geometry g = sdltest::window_geometry(box);
+    sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/key-custom.png", g.x, g.y,
+                             g.width, g.height);
+    click_control(box, 210, 209, 80, 190, 50, 14);  // OK
+    ASSERT_TRUE(sdltest::window_gone("Key-bord Custom", 5000)) << "the box stayed open";
+    choose(MENU_EXIT);
+    ASSERT_EQ(program_.wait_exit(10000), 0) << ended();
+    const std::string saved = file("vornik.ini");
+    EXPECT_NE(saved.find("UP=87\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("HIGHTSCORE=123\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("MOUSE=0\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(Wine, ALinuxRecordingReplaysToTheSameLineThroughTheSameFrames) {
+    const std::string recording = std::string(VORNIK_GOLDEN_DIR) + "/keyboard.vrec";
+    const std::string golden = read_text(std::string(VORNIK_GOLDEN_DIR) + "/keyboard.line");
+    ASSERT_FALSE(golden.empty());
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder());
+    std::string linux_line;
+    const std::set<uint64_t> frames = linux_frames(recording, &linux_line);
+    std::filesystem::current_path(here);
+    ASSERT_EQ(linux_line, golden) << "the Linux build's own replay";
+    ASSERT_GT(frames.size(), 100u);
+
+    start_windows({"--replay", recording});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(sdltest::xdotool({"mousemove", "790", "690"}));
+    const Geometry f = frame();
+    std::set<uint64_t> matched;
+    int unmatched = 0, shots = 0;
+    bool saved_unmatched = false;
+    const int64_t deadline = sdltest::now_ms() + 90000;
+    int status = -1;
+    while (sdltest::now_ms() < deadline && (status = program_.wait_exit(0)) < 0) {
+        Shot s;
+        if (!sdltest::screenshot(&s)) continue;
+        if (s.at(f.x + SKIN_X, f.y + SKIN_Y) == ROOT) break;  // the window has gone
+        const std::vector<uint32_t> pixels = e2e::play_screen(s, f.x, f.y);
+        const uint64_t h = screen_hash(pixels);
+        if (frames.count(h)) {
+            matched.insert(h);
+        } else if (!matched.empty()) {  // before the first frame the window may be blank
+            ++unmatched;
+            if (!saved_unmatched) {
+                e2e::write_window_png(s, f.x, f.y,
+                                      std::string(VORNIK_SCREENSHOT_DIR) + "/unmatched.png");
+                saved_unmatched = true;
+            }
+        }
+        ++shots;
+    }
+    if (status < 0) status = program_.wait_exit(20000);
+    EXPECT_EQ(status, 0) << ended();
+    // The same line; a text stream of the Windows C runtime ends it with CR LF.
+    EXPECT_EQ(std::regex_replace(file("stdout.txt"), std::regex("\r\n"), "\n"), golden)
+        << ended();
+    EXPECT_EQ(unmatched, 0) << "frames unlike every frame of the Linux build, of " << shots
+                            << " (the first in " << VORNIK_SCREENSHOT_DIR << "/unmatched.png)";
+    EXPECT_GE(matched.size(), 20u) << "too few frames were seen, of " << shots;
+    std::printf("%zu distinct frames of %d screenshots equal the Linux build's\n",
+                matched.size(), shots);
+}
+
+TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
+    ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_ZIP)) << VORNIK_WINDOWS_ZIP;
+    const std::filesystem::path unpacked = folder() / "unpacked";
+    std::filesystem::create_directories(unpacked);
+    const sdltest::Result tar = sdltest::run(
+        {"sh", "-c", "cd '" + unpacked.string() + "' && cmake -E tar xf '" VORNIK_WINDOWS_ZIP "'"},
+        20000);
+    ASSERT_EQ(tar.code, 0) << tar.out;
+    const std::filesystem::path top =
+        unpacked / std::filesystem::path(VORNIK_WINDOWS_ZIP).stem();
+    for (const char* name : {"vornik.exe", "README.txt", "LICENSE.txt", "doc/manual.html"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(top / name)) << name << " is not in the zip";
+    write_file("vornik.ini", "MOUSE=0\r\nHIGHTSCORE=4321\r\n");
+    start_windows({}, (top / "vornik.exe").string());
+    ASSERT_FALSE(HasFatalFailure());
+    choose(MENU_HIGH_SCORE);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(sdltest::find_window("High Score", 5000), 0u) << ended();
+    keys({"Return"});
+    EXPECT_TRUE(sdltest::window_gone("High Score", 5000));
+    choose(MENU_EXIT);
+    EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
+    EXPECT_NE(file("vornik.ini").find("HIGHTSCORE=4321\r\n"), std::string::npos);
+}
+
+// Needs no Wine: what the program imports is read from its file.
+TEST(WindowsProgram, ImportsOnlyTheSystemsLibraries) {
+    ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_PROGRAM)) << VORNIK_WINDOWS_PROGRAM;
+    const sdltest::Result dump =
+        sdltest::run({"i686-w64-mingw32-objdump", "-p", VORNIK_WINDOWS_PROGRAM}, 20000);
+    ASSERT_EQ(dump.code, 0) << "i686-w64-mingw32-objdump (scripts/install-deps --check)";
+    EXPECT_NE(dump.out.find("file format pei-i386"), std::string::npos) << "not a 32-bit program";
+    const std::set<std::string> SYSTEM = {"KERNEL32.dll", "USER32.dll", "GDI32.dll",
+                                          "WINMM.DLL",    "SHELL32.dll", "ADVAPI32.dll",
+                                          "msvcrt.dll"};
+    const std::regex DLL("DLL Name: ([^\\s]+)");
+    std::set<std::string> imported;
+    for (auto it = std::sregex_iterator(dump.out.begin(), dump.out.end(), DLL);
+         it != std::sregex_iterator(); ++it)
+        imported.insert((*it)[1]);
+    EXPECT_TRUE(imported.count("USER32.dll") && imported.count("GDI32.dll")) << dump.out;
+    for (const std::string& name : imported)
+        EXPECT_TRUE(SYSTEM.count(name)) << name << " is not a library of the system";
+}
+
+}  // namespace
