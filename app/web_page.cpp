@@ -1,10 +1,12 @@
 // Finding the game's manual beside the program, and the Web command's address.
 #include "app/web_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/own/own_page.h"
+#include "platform/own/paths.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -23,49 +25,32 @@ bool readable_file(const char* path) {
     return true;
 }
 
-// "file://" and `path` percent-encoded into `out`; false when it does not fit.
-bool file_address(const char* path, char* out, size_t capacity) {
-    static const char HEX[] = "0123456789ABCDEF";
-    size_t n = 0;
-    auto put = [&](char c) {
-        if (n + 1 >= capacity) return false;
-        out[n++] = c;
-        return true;
-    };
-    for (const char* p = "file://"; *p; ++p)
-        if (!put(*p)) return false;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
-        const unsigned char c = *p;
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || std::strchr("-._~/", c) != nullptr;
-        if (plain ? !put(char(c)) : !(put('%') && put(HEX[c >> 4]) && put(HEX[c & 15])))
-            return false;
-    }
-    out[n] = 0;
-    return true;
-}
-
 }  // namespace
 
 const char* web_page_address = BUILT_IN_ADDRESS;
 
 bool manual_address(const char* program_path, char* out, size_t capacity) {
-    if (!program_path || program_path[0] != '/') return false;
-    const char* slash = std::strrchr(program_path, '/');
-    const int folder = int(slash - program_path);  // "/usr/games" of "/usr/games/vornik"
-    int parent = folder;                           // "/usr" of it; 0 for the root
-    while (parent > 0 && program_path[parent - 1] != '/') --parent;
-    parent = parent > 0 ? parent - 1 : 0;
+    if (!platform::path_is_absolute(program_path)) return false;
+    char folder_path[PATH_BYTES];
+    // "/usr/games" of "/usr/games/vornik", with its separator cut off.
+    const int folder = int(platform::path_name(program_path) - program_path) - 1;
+    if (folder < 0 || size_t(folder) >= sizeof folder_path) return false;
+    std::memcpy(folder_path, program_path, size_t(folder));
+    folder_path[folder] = 0;
+    // "/usr" of it; 0 for the root.
+    const int parent = std::max(0, int(platform::path_name(folder_path) - folder_path) - 1);
 
+    const char s = platform::PATH_SEPARATOR;
     char candidate[PATH_BYTES];
-    const int built =
-        std::snprintf(candidate, sizeof candidate, "%.*s/doc/manual.html", folder, program_path);
+    const int built = std::snprintf(candidate, sizeof candidate, "%.*s%cdoc%cmanual.html", folder,
+                                    program_path, s, s);
     if (built > 0 && size_t(built) < sizeof candidate && readable_file(candidate))
-        return file_address(candidate, out, capacity);
-    const int installed = std::snprintf(candidate, sizeof candidate,
-                                        "%.*s/share/doc/vornik/manual.html", parent, program_path);
+        return platform::file_address(candidate, out, capacity);
+    const int installed =
+        std::snprintf(candidate, sizeof candidate, "%.*s%cshare%cdoc%cvornik%cmanual.html", parent,
+                      program_path, s, s, s, s);
     if (installed > 0 && size_t(installed) < sizeof candidate && readable_file(candidate))
-        return file_address(candidate, out, capacity);
+        return platform::file_address(candidate, out, capacity);
     return false;
 }
 

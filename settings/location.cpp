@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/own/paths.h"
 #include "platform/win/win_file.h"
 
 static_assert(SETTINGS_PATH_MAX + 1 + 1 + 6 + 10 == win::MAX_PATH);
@@ -12,8 +13,7 @@ static_assert(SETTINGS_PATH_MAX + 1 + 1 + 6 + 10 == win::MAX_PATH);
 namespace {
 
 constexpr char FILE_NAME[] = "vornik.ini";
-constexpr char IN_CONFIG[] = "/vornik/vornik.ini";        // under $XDG_CONFIG_HOME
-constexpr char IN_HOME[] = "/.config/vornik/vornik.ini";  // under $HOME
+constexpr char FOLDER_NAME[] = "vornik";  // the program's own folder under the settings home
 
 bool in_working_folder() {
     win::WIN32_FIND_DATAA found;
@@ -23,31 +23,24 @@ bool in_working_folder() {
     return true;  // whatever it is: a file that cannot be used is reported when it is read
 }
 
-const char* variable(const char* name) {
-    const char* value = getenv(name);
-    return value && *value ? value : nullptr;
-}
-
 }  // namespace
 
 int find_settings_path(const char* option, char* out, int capacity) {
     const char* base = nullptr;
-    const char* tail = "";
-    const char* xdg = variable("XDG_CONFIG_HOME");
+    char tail[64] = "";
+    const char* below = "";
+    const char* missing = "";
     if (option) {
         base = option;
     } else if (in_working_folder()) {
         base = FILE_NAME;
-    } else if (xdg && xdg[0] == '/') {  // a relative one is not to be used
-        base = xdg;
-        tail = IN_CONFIG;
-    } else if (const char* home = variable("HOME")) {
+    } else if (const char* home = platform::settings_home(&below, &missing)) {
         base = home;
-        tail = IN_HOME;
+        snprintf(tail, sizeof tail, "%s%c%s%c%s", below, platform::PATH_SEPARATOR, FOLDER_NAME,
+                 platform::PATH_SEPARATOR, FILE_NAME);
     } else {
-        fprintf(stderr,
-                "vornik: neither XDG_CONFIG_HOME nor HOME is set; the settings are "
-                "kept in vornik.ini in the working folder\n");
+        fprintf(stderr, "vornik: %s; the settings are kept in vornik.ini in the working folder\n",
+                missing);
         base = FILE_NAME;
     }
     const size_t length = strlen(base) + strlen(tail);

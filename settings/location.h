@@ -10,6 +10,7 @@
 //   2. The working folder has an entry named "vornik.ini": that one, a portable copy.
 //   3. $XDG_CONFIG_HOME/vornik/vornik.ini, when the variable holds an absolute path.
 //   4. $HOME/.config/vornik/vornik.ini, when HOME is set and not empty.
+//   (On Windows 3 and 4 are one: %APPDATA%\vornik\vornik.ini; platform/own/paths.h.)
 //   5. No home at all: "vornik.ini" in the working folder, with one line on standard error.
 #pragma once
 

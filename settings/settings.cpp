@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "platform/own/file_status.h"
 #include "platform/own/folders.h"
+#include "platform/own/paths.h"
 #include "platform/win/win_file.h"
 
 namespace {
@@ -63,11 +64,10 @@ int32_t read_number(const char* p, const char* end) {
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 
-// Copies the folder part of `path` (with its '/') and the name into the two outputs.
+// Copies the folder part of `path` (with its separator) and the name into the two outputs.
 // False when they do not fit.
 bool split_path(const char* path, char* folder, int folder_cap, const char** name) {
-    const char* slash = strrchr(path, '/');
-    *name = slash ? slash + 1 : path;
+    *name = platform::path_name(path);
     int length = int(*name - path);
     if (length >= folder_cap) return false;
     memcpy(folder, path, size_t(length));

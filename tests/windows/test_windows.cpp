@@ -165,10 +165,12 @@ class Wine : public sdltest::ProgramTest {
         const Geometry f = frame();
         EXPECT_TRUE(sdltest::xdotool(
             {"mousemove", std::to_string(f.x + SKIN_X), std::to_string(f.y + SKIN_Y)}));
-        EXPECT_TRUE(wait_for_shot(15000, [](const Shot& s, const Geometry& f) {
-            return e2e::cursor_column(s, f.x, f.y, 5) >= 0 && !e2e::shows(s, f.x, f.y, "start");
-        })) << "GAME START did not end by itself"
-            << ended();
+        EXPECT_TRUE(wait_for_shot(15000,
+                                  [](const Shot& s, const Geometry& f) {
+                                      return e2e::cursor_column(s, f.x, f.y, 5) >= 0 &&
+                                             !e2e::shows(s, f.x, f.y, "start");
+                                  }))
+            << "GAME START did not end by itself" << ended();
     }
 
     // Right-clicks the skin and waits until the menu covers the point below the click.
@@ -176,12 +178,11 @@ class Wine : public sdltest::ProgramTest {
         const Geometry f = frame();
         const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
         const uint32_t skin = shot().at(mx + 20, my + 10);
-        ASSERT_TRUE(sdltest::xdotool(
-            {"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
-        ASSERT_TRUE(wait_for_shot(5000, [&](const Shot& s, const Geometry&) {
-            return s.at(mx + 20, my + 10) != skin;
-        })) << "no menu after a right click on the skin"
-            << ended();
+        ASSERT_TRUE(
+            sdltest::xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
+        ASSERT_TRUE(wait_for_shot(
+            5000, [&](const Shot& s, const Geometry&) { return s.at(mx + 20, my + 10) != skin; }))
+            << "no menu after a right click on the skin" << ended();
     }
 
     void choose(MenuItem item) {
@@ -201,8 +202,8 @@ class Wine : public sdltest::ProgramTest {
         ASSERT_GT(g.width, 0);
         const int px = g.x + (x + width / 2) * g.width / template_width;
         const int py = g.y + (y + height / 2) * g.height / template_height;
-        ASSERT_TRUE(sdltest::xdotool(
-            {"mousemove", std::to_string(px), std::to_string(py), "click", "1"}));
+        ASSERT_TRUE(
+            sdltest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"}));
     }
 
     std::string wine_;
@@ -252,8 +253,8 @@ TEST_F(Wine, KeysPlayAndTheMenuOpensAndClosesTheBoxes) {
         ASSERT_NE(sdltest::find_window(box.caption, 5000), 0u) << "no " << box.caption << ended();
         const Geometry g = frame();
         const Shot s = shot();
-        sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/" + box.caption + ".png",
-                                 0, 0, g.x + g.width, g.y + g.height);
+        sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/" + box.caption + ".png", 0,
+                                 0, g.x + g.width, g.y + g.height);
         keys({"Return"});
         EXPECT_TRUE(sdltest::window_gone(box.caption, 5000)) << box.caption << " stayed open";
     }
@@ -329,13 +330,31 @@ TEST_F(Wine, ALinuxRecordingReplaysToTheSameLineThroughTheSameFrames) {
     if (status < 0) status = program_.wait_exit(20000);
     EXPECT_EQ(status, 0) << ended();
     // The same line; a text stream of the Windows C runtime ends it with CR LF.
-    EXPECT_EQ(std::regex_replace(file("stdout.txt"), std::regex("\r\n"), "\n"), golden)
-        << ended();
+    EXPECT_EQ(std::regex_replace(file("stdout.txt"), std::regex("\r\n"), "\n"), golden) << ended();
     EXPECT_EQ(unmatched, 0) << "frames unlike every frame of the Linux build, of " << shots
                             << " (the first in " << VORNIK_SCREENSHOT_DIR << "/unmatched.png)";
     EXPECT_GE(matched.size(), 20u) << "too few frames were seen, of " << shots;
-    std::printf("%zu distinct frames of %d screenshots equal the Linux build's\n",
-                matched.size(), shots);
+    std::printf("%zu distinct frames of %d screenshots equal the Linux build's\n", matched.size(),
+                shots);
+}
+
+// Windows paths: a drive, backslashes, a folder that does not exist yet; the save's temporary
+// goes beside the file and is gone afterwards.
+TEST_F(Wine, SettingsNamedByAWindowsPathAreSavedThere) {
+    const std::string windows_path =
+        "Z:" + std::regex_replace(folder().string(), std::regex("/"), "\\") + "\\keep\\vornik.ini";
+    start_windows({"--settings", windows_path});
+    ASSERT_FALSE(HasFatalFailure());
+    choose(MENU_EXIT);
+    ASSERT_EQ(program_.wait_exit(10000), 0) << ended();
+    EXPECT_EQ(file("stderr.txt"), "");
+    const std::filesystem::path saved = folder() / "keep" / "vornik.ini";
+    EXPECT_NE(read_text(saved.string()).find("HIGHTSCORE=0\r\n"), std::string::npos)
+        << windows_path << " was not saved";
+    for (const auto& entry : std::filesystem::directory_iterator(folder() / "keep"))
+        EXPECT_TRUE(entry.path().filename() == "vornik.ini" ||
+                    entry.path().filename() == ".vornik.lock")
+            << entry.path() << " was left behind";
 }
 
 TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
@@ -346,8 +365,7 @@ TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
         {"sh", "-c", "cd '" + unpacked.string() + "' && cmake -E tar xf '" VORNIK_WINDOWS_ZIP "'"},
         20000);
     ASSERT_EQ(tar.code, 0) << tar.out;
-    const std::filesystem::path top =
-        unpacked / std::filesystem::path(VORNIK_WINDOWS_ZIP).stem();
+    const std::filesystem::path top = unpacked / std::filesystem::path(VORNIK_WINDOWS_ZIP).stem();
     for (const char* name : {"vornik.exe", "README.txt", "LICENSE.txt", "doc/manual.html"})
         EXPECT_TRUE(std::filesystem::is_regular_file(top / name)) << name << " is not in the zip";
     write_file("vornik.ini", "MOUSE=0\r\nHIGHTSCORE=4321\r\n");
@@ -370,9 +388,8 @@ TEST(WindowsProgram, ImportsOnlyTheSystemsLibraries) {
         sdltest::run({"i686-w64-mingw32-objdump", "-p", VORNIK_WINDOWS_PROGRAM}, 20000);
     ASSERT_EQ(dump.code, 0) << "i686-w64-mingw32-objdump (scripts/install-deps --check)";
     EXPECT_NE(dump.out.find("file format pei-i386"), std::string::npos) << "not a 32-bit program";
-    const std::set<std::string> SYSTEM = {"KERNEL32.dll", "USER32.dll", "GDI32.dll",
-                                          "WINMM.DLL",    "SHELL32.dll", "ADVAPI32.dll",
-                                          "msvcrt.dll"};
+    const std::set<std::string> SYSTEM = {"KERNEL32.dll", "USER32.dll",   "GDI32.dll", "WINMM.DLL",
+                                          "SHELL32.dll",  "ADVAPI32.dll", "msvcrt.dll"};
     const std::regex DLL("DLL Name: ([^\\s]+)");
     std::set<std::string> imported;
     for (auto it = std::sregex_iterator(dump.out.begin(), dump.out.end(), DLL);
