@@ -1,4 +1,5 @@
-// own/display_scale.h, own/mute.h, own/display_lost.h and own/own_page.h on Windows.
+// own/display_scale.h, own/mute.h, own/display_lost.h, own/own_page.h and own/page_hidden.h
+// on Windows.
 //
 // The system shows the program itself: it scales a program that declares no DPI awareness as
 // the desktop's setting says, so the scale asked for is kept and reported as 1. Mute sets the
@@ -9,18 +10,24 @@
 // would, so that it ends and saves the usual way.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/own/display_lost.h"
 #include "platform/own/display_scale.h"
 #include "platform/own/mute.h"
 #include "platform/own/own_page.h"
+#include "platform/own/page_hidden.h"
+
+// <windows.h>'s constants that the program names are win:: constants once win/ is included.
+using namespace win;
 
 namespace platform {
 
 namespace {
 
 void (*last_work)() = nullptr;
+bool unasked = false;  // never set by the system: a program there is asked before it ends
 DWORD program_thread = 0;
 HHOOK end_session_hook = nullptr;
 
@@ -48,6 +55,23 @@ BOOL WINAPI on_console_event(DWORD event) {
     return TRUE;
 }
 
+// Started from a console (cmd, PowerShell), a program of the Windows subsystem has no
+// standard output or error of its own: it takes the console's, so that --help, --version, the
+// ticks= line and the program's one-line messages show there, and Ctrl+C there reaches the
+// console handler. Output already redirected (to a file, a pipe, or by Wine to the terminal)
+// stays where it goes. Runs before main().
+struct ConsoleOutput {
+    ConsoleOutput() {
+        const bool out = !usable(GetStdHandle(STD_OUTPUT_HANDLE));
+        const bool err = !usable(GetStdHandle(STD_ERROR_HANDLE));
+        if ((!out && !err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        if (out) std::freopen("CONOUT$", "w", stdout);
+        if (err) std::freopen("CONOUT$", "w", stderr);
+    }
+    static bool usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+};
+const ConsoleOutput console_output;
+
 }  // namespace
 
 void request_display_scale(int) {}
@@ -66,6 +90,14 @@ void on_display_lost(void (*hook)()) {
     program_thread = GetCurrentThreadId();
     end_session_hook = SetWindowsHookExA(WH_CALLWNDPROC, on_sent_message, nullptr, program_thread);
     SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+bool ends_unasked() {
+    return unasked;
+}
+
+void set_ends_unasked(bool yes) {
+    unasked = yes;
 }
 
 // The shell opens whatever it is given; the program hands it only its own page or its web

@@ -357,6 +357,20 @@ TEST_F(Wine, SettingsNamedByAWindowsPathAreSavedThere) {
             << entry.path() << " was left behind";
 }
 
+// A logoff or shutdown (Wine's end of the session: WM_QUERYENDSESSION, then WM_ENDSESSION)
+// saves what the player must keep, as the Linux build does when its display goes away.
+TEST_F(Wine, TheEndOfTheSessionSavesTheSettings) {
+    start_windows({"--settings", "ended.ini"});
+    ASSERT_FALSE(HasFatalFailure());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "ended.ini"));
+    const sdltest::Result ended_session = sdltest::run({"wineboot", "--end-session"}, 30000);
+    EXPECT_EQ(ended_session.code, 0) << ended_session.out;
+    EXPECT_GE(program_.wait_exit(10000), 0) << "the program did not end with the session";
+    EXPECT_NE(file("ended.ini").find("HIGHTSCORE=0\r\n"), std::string::npos)
+        << "nothing saved" << ended();
+}
+
 TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
     ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_ZIP)) << VORNIK_WINDOWS_ZIP;
     const std::filesystem::path unpacked = folder() / "unpacked";
