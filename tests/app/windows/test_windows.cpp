@@ -1,5 +1,5 @@
 // The Windows program (build-windows/vornik.exe, cmake --preset windows) under Wine on a
-// private Xvfb, driven with xdotool as the Linux program is in tests/e2e/, and compared with
+// private Xvfb, driven with xdotool as the Linux program is in tests/app/e2e/, and compared with
 // the Linux build: the same start, the same menu and boxes, the same vornik.ini, and a game
 // recorded by the Linux build replayed to the same final line through the same frames.
 //
@@ -26,8 +26,8 @@
 #include "platform/headless/headless.h"
 #include "platform/win/win.h"
 #include "render/play_screen.h"
-#include "tests/e2e/e2e_checks.h"
-#include "tests/sdl/xserver.h"
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 
