@@ -341,11 +341,42 @@ const char* const DIALOG_STYLES[][2] = {
     {"WS_SYSMENU", "win::WS_SYSMENU"}, {"DS_MODALFRAME", "win::DS_MODALFRAME"},
     {"DS_SETFONT", "win::DS_SETFONT"},
 };
-// On top of what each kind of control brings along (the layer's dialogs add those).
 const char* const CONTROL_STYLES[][2] = {
     {"WS_TABSTOP", "win::WS_TABSTOP"},
     {"WS_GROUP", "win::WS_GROUP"},
 };
+
+// The styles a control statement gives its control unasked, as the resource compiler has
+// them: the table holds those and the ones written after the statement, so that a control
+// is the same on Windows and here (the layer's dialogs add their kinds' own on top).
+struct KindStyles {
+    const char* kind;
+    bool tab_stop, group;
+};
+const KindStyles KIND_STYLES[] = {
+    {"CONTROL_DEFPUSHBUTTON", true, false},   {"CONTROL_PUSHBUTTON", true, false},
+    {"CONTROL_AUTORADIOBUTTON", true, false}, {"CONTROL_LTEXT", false, true},
+    {"CONTROL_CTEXT", false, true},           {"CONTROL_GROUPBOX", false, false},
+    {"CONTROL_ICON", false, false},
+};
+
+std::vector<std::string> table_styles(const std::string& kind,
+                                      const std::vector<std::string>& written) {
+    bool tab_stop = false, group = false;
+    for (const std::string& w : written) {
+        tab_stop = tab_stop || w == "win::WS_TABSTOP";
+        group = group || w == "win::WS_GROUP";
+    }
+    for (const KindStyles& k : KIND_STYLES) {
+        if (kind != k.kind) continue;
+        tab_stop = tab_stop || k.tab_stop;
+        group = group || k.group;
+    }
+    std::vector<std::string> out;
+    if (tab_stop) out.push_back("win::WS_TABSTOP");
+    if (group) out.push_back("win::WS_GROUP");
+    return out;
+}
 
 std::string folder_of(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -412,7 +443,9 @@ void read_dialog(reader& r, dialog_resource& d) {
         c.y = r.then_number("y");
         c.cx = r.then_number("width");
         c.cy = r.then_number("height");
-        if (r.take(token::comma)) c.styles = r.styles(CONTROL_STYLES, std::size(CONTROL_STYLES));
+        std::vector<std::string> written;
+        if (r.take(token::comma)) written = r.styles(CONTROL_STYLES, std::size(CONTROL_STYLES));
+        c.styles = table_styles(c.kind, written);
         d.controls.push_back(c);
     }
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/app.h"
 #include "app/session.h"
 #include "platform/headless/headless.h"
+#include "platform/services/resource_table.h"
 #include "platform/win/win.h"
 #include "render/play_screen.h"
 #include "tests/app/e2e/e2e_checks.h"
@@ -393,6 +395,86 @@ TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
     choose(MENU_EXIT);
     EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
     EXPECT_NE(file("vornik.ini").find("HIGHTSCORE=4321\r\n"), std::string::npos);
+}
+
+// Needs no Wine: the resource compiler of the Windows build reads the one script into the same
+// dialogs as tools/rcembed does for this build: every control's kind, text, id, place, size
+// (an icon takes its picture's) and whether it is a tab stop or starts a group.
+TEST(WindowsProgram, TheResourceCompilerReadsTheScriptAsTheLinuxBuildDoes) {
+    const sdltest::Result rc = sdltest::run(
+        {"sh", "-c",
+         "cd '" VORNIK_RESOURCES "' && i686-w64-mingw32-windres -i vornik.rc -O rc 2>&1"},
+        20000);
+    ASSERT_EQ(rc.code, 0) << "i686-w64-mingw32-windres (scripts/install-deps check): " << rc.out;
+    const struct {
+        win::DialogControlKind kind;
+        const char* word;
+    } KIND_WORDS[] = {{win::CONTROL_DEFPUSHBUTTON, "DEFPUSHBUTTON"},
+                      {win::CONTROL_PUSHBUTTON, "PUSHBUTTON"},
+                      {win::CONTROL_GROUPBOX, "GROUPBOX"},
+                      {win::CONTROL_LTEXT, "LTEXT"},
+                      {win::CONTROL_CTEXT, "CTEXT"},
+                      {win::CONTROL_ICON, "ICON"},
+                      {win::CONTROL_AUTORADIOBUTTON, "AUTORADIOBUTTON"}};
+    const std::regex DIALOG("^\"([A-Z-]+)\" DIALOG ");
+    const std::regex CONTROL(
+        "^  ([A-Z]+) (\"[^\"]*\"|[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+), "
+        "0x([0-9a-f]+)$");
+    constexpr unsigned long TAB_STOP = 0x00010000, GROUP = 0x00020000;  // the system's bits
+    std::istringstream lines(rc.out);
+    std::string line;
+    const win::DialogTemplate* dialog = nullptr;
+    int index = 0, dialogs = 0, controls = 0;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, DIALOG)) {
+            const std::string name = m[1];
+            win::HMODULE module = win::GetModuleHandleA(nullptr);
+            win::HRSRC found = win::FindResourceA(module, name.c_str(), win::RT_DIALOG);
+            ASSERT_NE(found, nullptr) << name << " is not in the Linux build";
+            dialog = static_cast<const win::DialogTemplate*>(
+                win::LockResource(win::LoadResource(module, found)));
+            index = 0;
+            ++dialogs;
+            continue;
+        }
+        if (!dialog || !std::regex_match(line, m, CONTROL)) continue;
+        SCOPED_TRACE(line);
+        ASSERT_LT(index, dialog->control_count);
+        const win::DialogControlTemplate& c = dialog->controls[index++];
+        const char* word = "";
+        for (const auto& k : KIND_WORDS)
+            if (k.kind == c.kind) word = k.word;
+        EXPECT_EQ(m[1].str(), word);
+        const std::string text = m[2].str();
+        if (c.kind == win::CONTROL_ICON) {
+            EXPECT_EQ(text, std::to_string(uintptr_t(c.text)));
+        } else {
+            std::string written(1, '"');  // as the compiler writes it back: \n escaped
+            for (const char* p = c.text; *p; ++p) {
+                if (*p == '\n') {
+                    written.append("\\n");
+                } else {
+                    written.push_back(*p);
+                }
+            }
+            written.push_back('"');
+            EXPECT_EQ(text, written);
+        }
+        EXPECT_EQ(std::stoi(m[3]), c.id);
+        EXPECT_EQ(std::stoi(m[4]), c.x);
+        EXPECT_EQ(std::stoi(m[5]), c.y);
+        if (c.kind != win::CONTROL_ICON) {
+            EXPECT_EQ(std::stoi(m[6]), c.cx);
+            EXPECT_EQ(std::stoi(m[7]), c.cy);
+        }
+        const unsigned long style = std::stoul(m[8], nullptr, 16);
+        EXPECT_EQ((style & TAB_STOP) != 0, (c.style & win::WS_TABSTOP) != 0) << "tab stop";
+        EXPECT_EQ((style & GROUP) != 0, (c.style & win::WS_GROUP) != 0) << "group";
+        ++controls;
+    }
+    EXPECT_EQ(dialogs, 4) << rc.out;
+    EXPECT_GT(controls, 20);
 }
 
 // Needs no Wine: what the program imports is read from its file.
