@@ -359,6 +359,24 @@ TEST_F(Wine, SettingsNamedByAWindowsPathAreSavedThere) {
             << entry.path() << " was left behind";
 }
 
+// The command line is the Linux build's: the same words on the standard output, the same
+// status, for --version and --help, and an unknown option refused with status 2.
+TEST_F(Wine, TheCommandLineAnswersAsTheLinuxBuildDoes) {
+    for (const std::vector<std::string> args :
+         {std::vector<std::string>{"--version"}, {"--help"}, {"--no-such-option"}}) {
+        SCOPED_TRACE(args[0]);
+        std::vector<std::string> on_linux{VORNIK_LINUX_PROGRAM},
+            on_windows{wine_, VORNIK_WINDOWS_PROGRAM};
+        on_linux.insert(on_linux.end(), args.begin(), args.end());
+        on_windows.insert(on_windows.end(), args.begin(), args.end());
+        const sdltest::Result linux_answer = sdltest::run(on_linux, 10000);
+        const sdltest::Result windows_answer = sdltest::run(on_windows, 30000);
+        EXPECT_EQ(windows_answer.code, linux_answer.code);
+        EXPECT_EQ(std::regex_replace(windows_answer.out, std::regex("\r\n"), "\n"),
+                  linux_answer.out);
+    }
+}
+
 // A logoff or shutdown (Wine's end of the session: WM_QUERYENDSESSION, then WM_ENDSESSION)
 // saves what the player must keep, as the Linux build does when its display goes away.
 TEST_F(Wine, TheEndOfTheSessionSavesTheSettings) {
