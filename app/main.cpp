@@ -10,6 +10,7 @@
 #include "platform/own/display_scale.h"
 #include "platform/own/mute.h"
 #include "settings/location.h"
+#include "settings/settings.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     static char settings_path[win::MAX_PATH];
     status = find_settings_path(options.settings, settings_path, sizeof settings_path);
     if (status != 0) return status;
+    // A file named on the command line that is plainly someone else's is never replaced: the
+    // program ends before it writes anything. (A vornik.ini found by the usual rule is read
+    // for whatever keys it holds.)
+    if (options.settings && holds_no_settings(settings_path)) {
+        std::fprintf(stderr, "vornik: %s holds no settings; it is left as it is\n", settings_path);
+        return 2;
+    }
     // A file that cannot be written or shown ends the program before anything is shown.
     if (options.record && !record_open(options.record, stderr)) return 2;
     if (options.replay && !replay_open(options.replay, stderr)) return 2;

@@ -111,8 +111,10 @@ void default_settings() {
 
 namespace {
 
-void scan_settings(GameState& into, const char* text, int length) {
-    if (text == nullptr || length <= 0) return;
+// Returns how many keys it found.
+int scan_settings(GameState& into, const char* text, int length) {
+    if (text == nullptr || length <= 0) return 0;
+    int found = 0;
     const void* zero = memchr(text, 0, size_t(length));
     const char* end = zero ? static_cast<const char*>(zero) : text + length;
 
@@ -121,8 +123,9 @@ void scan_settings(GameState& into, const char* text, int length) {
             if (end - p < setting.length || memcmp(p, setting.key, size_t(setting.length)) != 0) {
                 continue;
             }
+            ++found;
             const char* value = p + setting.length;
-            if (value == end) return;  // nothing after the '=': the field keeps its value
+            if (value == end) return found;  // nothing after the '=': the field keeps its value
             int32_t number = read_number(value, end);
             if (setting.high == MODE_FLAG) {
                 number = number != 0 ? 1 : 0;
@@ -134,6 +137,7 @@ void scan_settings(GameState& into, const char* text, int length) {
             break;
         }
     }
+    return found;
 }
 
 // Why the file that `status` describes must not be replaced by a save, or null when it may
@@ -184,6 +188,19 @@ int format_settings(char* out, int capacity) {
                     game.key_up, game.key_down, game.key_left, game.key_right, game.key_rotate,
                     game.key_next, game.key_pause, game.mouse_mode == 1 ? 1 : 0, game.high_score,
                     game.window_type);
+}
+
+bool holds_no_settings(const char* path) {
+    const platform::FileStatus status = platform::file_status(path);
+    if (status.kind != platform::FILE_KIND_REGULAR || status.size == 0 ||
+        status.size > SETTINGS_MAX_BYTES) {
+        return false;
+    }
+    char buffer[SETTINGS_MAX_BYTES];
+    const int count = load_file_bytes(path, buffer, SETTINGS_MAX_BYTES);
+    if (count == 0) return false;  // unread: load_settings says so, and never replaces it
+    GameState scratch = {};
+    return scan_settings(scratch, buffer, count) == 0;
 }
 
 void load_settings(const char* path) {

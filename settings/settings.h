@@ -25,6 +25,11 @@ inline constexpr char SETTINGS_FILE[] = "vornik.ini";  // in the working directo
 // standard error then names the file, says why, and that the settings will not be saved.
 void load_settings(const char* path = SETTINGS_FILE);
 
+// True when `path` names a file that is plainly not a settings file: it exists, is not empty,
+// is read (at most SETTINGS_MAX_BYTES) and holds none of the ten keys anywhere. The entry
+// refuses such a file when the command line names it, instead of replacing it at exit.
+bool holds_no_settings(const char* path);
+
 // Writes the ten current values to the file that load_settings read (SETTINGS_FILE when it
 // did not run), creating its missing folders, unless the load refused it. Under an exclusive
 // lock on the folder shared with other copies of the program, it reads the HIGHTSCORE the file

@@ -202,6 +202,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, Missing, ::testing::ValuesIn(MISSING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The settings path of a first start: absolute, in folders that do not exist yet.
+// A file that is plainly something else: it is read, and no key of the ten is found in it.
+// Anything with a key, nothing at all, or a file the reader does not read is not that.
+TEST_F(Start, AFileWithoutAnyKeyHoldsNoSettings) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // "<none>": no file
+        bool holds_none;
+    };
+    const Case cases[] = {
+        {"a_note", "call Anna about the flat on Monday\n", true},
+        {"keys_in_lower_case", "up=38\r\ndown=40\r\n", true},
+        {"the_key_misspelt", "HIGHSCORE=100\r\n", true},
+        {"a_binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0",
+                     9),
+         true},
+        {"one_key_in_text", "my keys: UP=87, the rest as they were", false},
+        {"a_key_at_the_end", "notes UP=", false},
+        {"after_a_zero_byte", std::string("note\0UP=87", 10), true},  // the text ends at the zero
+        {"empty", "", false},
+        {"missing", "<none>", false},
+        {"longer_than_256_bytes", std::string(300, 'x'), false},  // never replaced anyway
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes != "<none>") write_bytes(c.name, c.bytes);
+        EXPECT_EQ(holds_no_settings(c.name), c.holds_none);
+    }
+    ASSERT_EQ(mkdir("a_folder", 0700), 0);
+    EXPECT_FALSE(holds_no_settings("a_folder"));
+}
+
 TEST_F(Start, SaveCreatesTheMissingFolders) {
     const std::string path = folder + "/config/vornik/vornik.ini";
     load_settings(path.c_str());
