@@ -268,6 +268,9 @@ RecordingFault check_recording(const uint8_t* data, size_t size, RecordingSummar
         const size_t start = reader.at;
         const int got = next_record(&reader, &r, &fault);
         if (got == 0) break;
+        // The bytes end inside the last record (a full disk, a killed write): the steps
+        // before it stand, as in a recording whose game did not end.
+        if (got < 0 && fault == RECORDING_CUT) break;
         if (got < 0) {
             summary->fault_step = steps;
             return fault;

@@ -93,7 +93,7 @@ enum RecordingFault : int {
     RECORDING_GOOD,
     RECORDING_NOT_ONE,        // no magic word: not a recording
     RECORDING_OTHER_VERSION,  // another format version
-    RECORDING_CUT,            // the bytes end inside the header or a record
+    RECORDING_CUT,            // the bytes end inside the header (or, to next_record, a record)
     RECORDING_DAMAGED,        // a value out of range, a wrong count or checksum, an unknown record
     RECORDING_TOO_LARGE,
 };
@@ -133,5 +133,7 @@ struct RecordingSummary {
     uint32_t fault_step;  // with a fault: the steps read before it
 };
 // Checks the whole recording: header, every record, the counts, the checksums, nothing after
-// the end. RECORDING_GOOD or the first fault, with `summary` filled as far as it got.
+// the end. RECORDING_GOOD or the first fault, with `summary` filled as far as it got. Bytes that
+// end inside the last record are a recording without its end, as far as its whole records go
+// (next_record() gives RECORDING_CUT there); bytes that end inside the header are RECORDING_CUT.
 RecordingFault check_recording(const uint8_t* data, size_t size, RecordingSummary* summary);

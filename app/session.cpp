@@ -1,9 +1,6 @@
 // Recording and replaying games over the recording format of app/recording.h.
 #include "app/session.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -13,17 +10,11 @@
 #include "app/recording.h"
 #include "app/sound_handover.h"
 #include "game/game.h"
+#include "platform/own/file_status.h"
+#include "platform/win/win_file.h"
 #include "platform/win/win_user.h"
 
 namespace {
-
-// The recording is bytes: on Windows its descriptor must not translate line ends (and none
-// is inherited there by the programs the shell starts).
-#ifdef _WIN32
-constexpr int OPEN_BYTES = O_BINARY;
-#else
-constexpr int OPEN_BYTES = O_CLOEXEC;
-#endif
 
 enum Mode : int { NO_SESSION, RECORDING, REPLAYING };
 
@@ -36,16 +27,30 @@ uint32_t steps = 0;       // steps made in the session
 uint64_t last_hash = 0;   // state hash after the last step (or at the start)
 int32_t last_score = 0;   // score after the last step
 
-// Recording.
-FILE* out_file = nullptr;
+// Recording. The records gather in out_buffer and go to the file together; where each one
+// ends is kept, so that a write cut short (a full disk) can be cut back to a whole record.
+constexpr int BUFFERED_MAX = 128;  // records between two writes (a write every 32 steps)
+
+struct RecordEnd {
+    uint16_t at;     // bytes of out_buffer up to the record's end
+    uint32_t steps;  // steps that the file holds up to there
+};
+
+win::HANDLE out_file = win::INVALID_HANDLE_VALUE;
 bool out_created = false;  // record_open made the file: there was none at its path
 bool out_started = false;  // the file has been emptied for this recording
 uint8_t out_buffer[8192];
 size_t out_length = 0;
+RecordEnd buffered[BUFFERED_MAX];  // the records in out_buffer
+int buffered_count = 0;
+uint32_t buffered_steps = 0;        // steps written or in out_buffer
+int64_t kept_bytes = 0;             // bytes of whole records in the file
+uint32_t kept_steps = 0;            // steps the file holds
+bool header_kept = false;           // the file holds the whole header
 uint32_t bytes_hash = FNV32_START;  // of the records since the last checkpoint
 uint32_t quiet = 0;                 // steps not yet written whose outside fields were unchanged
 Outside before;                     // the outside fields as the last step left them
-bool write_failed = false;
+bool write_failed = false;          // nothing more is gathered nor written
 
 // Replay.
 uint8_t* replay_data = nullptr;
@@ -113,42 +118,96 @@ uint64_t hash_range(size_t from, size_t to, uint64_t hash) {
 
 // ---- Recording -------------------------------------------------------------------------------
 
-void say_write_failure(FILE* err, int error) {
+void say_write_failure(int error) {
     if (write_failed) return;
     write_failed = true;
-    std::fprintf(err, "vornik: cannot write the recording %s: %s; it stops at step %u\n", file_name,
-                 std::strerror(error), steps);
+    std::fprintf(messages, "vornik: cannot write the recording %s: %s\n", file_name,
+                 std::strerror(error));
+}
+
+// After a write that put only `written` bytes of out_buffer into the file: the file ends
+// again where its last whole record ends.
+void keep_whole_records(win::DWORD written) {
+    win::DWORD whole = 0;
+    for (int i = 0; i < buffered_count && buffered[i].at <= written; ++i) {
+        whole = buffered[i].at;
+        kept_steps = buffered[i].steps;
+        header_kept = true;  // the header is the file's first record
+    }
+    kept_bytes += whole;
+    if (whole == written) return;
+    win::LONG high = win::LONG(kept_bytes >> 32);
+    win::SetFilePointer(out_file, win::LONG(uint32_t(kept_bytes)), &high, win::FILE_BEGIN);
+    // Should the cut fail, the reader still shows the file as far as its last whole record.
+    win::SetEndOfFile(out_file);
 }
 
 void flush_file() {
-    if (write_failed || !out_file) return;
+    if (write_failed || out_file == win::INVALID_HANDLE_VALUE || out_length == 0) return;
     if (!out_started) {
         // The file that was there is replaced only now, once the recording has something.
-        if (ftruncate(fileno(out_file), 0) != 0) {
-            say_write_failure(messages, errno);
+        if (!win::SetEndOfFile(out_file)) {
+            say_write_failure(platform::last_file_error());
             return;
         }
         out_started = true;
     }
-    if (out_length > 0 && std::fwrite(out_buffer, 1, out_length, out_file) != out_length)
-        say_write_failure(messages, errno);
-    else if (std::fflush(out_file) != 0)
-        say_write_failure(messages, errno);
+    win::DWORD written = 0;
+    const bool whole =
+        win::WriteFile(out_file, out_buffer, win::DWORD(out_length), &written, nullptr) &&
+        written == out_length;
+    if (whole) {
+        kept_bytes += int64_t(out_length);
+        kept_steps = buffered_steps;
+        header_kept = true;
+    } else {
+        const int error = platform::last_file_error();
+        keep_whole_records(written);
+        say_write_failure(error);
+    }
     out_length = 0;
+    buffered_count = 0;
 }
 
-void append(const uint8_t* record, size_t n, bool hashed = true) {
-    if (out_length + n > sizeof out_buffer) flush_file();
+// `steps`: the steps the record stands for (a change 1, quiet ones their count, others 0).
+void append(const uint8_t* record, size_t n, uint32_t steps, bool hashed = true) {
+    if (write_failed) return;  // the game plays on; its recording has stopped
+    if (out_length + n > sizeof out_buffer || buffered_count == BUFFERED_MAX) flush_file();
+    if (write_failed) return;
     std::memcpy(out_buffer + out_length, record, n);
     out_length += n;
+    buffered_steps += steps;
+    buffered[buffered_count++] = RecordEnd{uint16_t(out_length), buffered_steps};
     if (hashed) bytes_hash = fnv32(record, n, bytes_hash);
 }
 
 void write_quiet_steps() {
     if (quiet == 0) return;
     uint8_t record[RECORD_MAX];
-    append(record, write_quiet(quiet, record));
+    append(record, write_quiet(quiet, record), quiet);
     quiet = 0;
+}
+
+// Closes the recording after its end record; says what the file holds when not all of it
+// could be written. False then.
+bool close_recording() {
+    write_quiet_steps();
+    uint8_t record[RECORD_MAX];
+    append(record, write_end(steps, last_score, last_hash, bytes_hash, record), 0, false);
+    flush_file();
+    if (!win::CloseHandle(out_file)) say_write_failure(platform::last_file_error());
+    out_file = win::INVALID_HANDLE_VALUE;
+    if (!write_failed) return true;
+    if (header_kept) {
+        std::fprintf(messages, "vornik: the recording %s holds the first %u steps\n", file_name,
+                     kept_steps);
+    } else {
+        // Not even its header: no recording at all, which no replay could show.
+        win::DeleteFileA(file_name);
+        std::fprintf(messages, "vornik: nothing of the recording %s could be kept; it is removed\n",
+                     file_name);
+    }
+    return false;
 }
 
 // ---- Replay ----------------------------------------------------------------------------------
@@ -193,29 +252,65 @@ void check_points(FILE* err) {
 
 }  // namespace
 
+namespace {
+
+// Why the file at `path` cannot be a recording that is replaced or shown, or null.
+const char* not_a_file(const platform::FileStatus& status, char* reason, size_t capacity) {
+    if (status.kind == platform::FILE_KIND_NOT_REGULAR) return "it is not a regular file";
+    if (status.kind != platform::FILE_KIND_UNKNOWN) return nullptr;
+    std::snprintf(reason, capacity, "%s", std::strerror(status.error));
+    return reason;
+}
+
+}  // namespace
+
 bool record_open(const char* path, FILE* err) {
     std::snprintf(file_name, sizeof file_name, "%s", path);
     messages = err;
-    // Opened without cutting it: a start that never makes a step (no display, say) leaves a
-    // recording already there as it was.
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | OPEN_BYTES, 0666);
-    out_created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | OPEN_BYTES);
-    if (fd < 0 && errno == ENOENT) fd = open(path, O_WRONLY | O_CREAT | OPEN_BYTES, 0666);
-    out_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;  // "wb" on a descriptor does not cut
-    if (!out_file) {
-        if (fd >= 0) close(fd);
-        std::fprintf(err, "vornik: cannot create the recording %s: %s\n", path,
-                     std::strerror(errno));
+    // A pipe or a device is refused before it is opened (its open could wait for a reader).
+    const platform::FileStatus status = platform::file_status(path);
+    char reason[256];
+    if (const char* why = not_a_file(status, reason, sizeof reason)) {
+        std::fprintf(err, "vornik: cannot write the recording %s: %s\n", path, why);
         return false;
     }
-    // The records are gathered in out_buffer already; the stream's own buffer would be
-    // allocated at its first write, during play.
-    std::setvbuf(out_file, nullptr, _IONBF, 0);
+    // Opened without cutting it: a start that never makes a step (no display, say) leaves a
+    // recording already there as it was.
+    out_created = status.kind == platform::FILE_KIND_MISSING;
+    out_file = win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ,
+                                nullptr, out_created ? win::CREATE_NEW : win::OPEN_EXISTING,
+                                win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out_file == win::INVALID_HANDLE_VALUE) {
+        std::fprintf(err, "vornik: cannot create the recording %s: %s\n", path,
+                     std::strerror(platform::last_file_error()));
+        return false;
+    }
+    // A file there that is not empty is replaced only when it is a recording.
+    char mark[sizeof RECORDING_MAGIC] = {};
+    win::DWORD got = 0;
+    const bool read = win::ReadFile(out_file, mark, sizeof mark, &got, nullptr);
+    if (!read ||
+        (got > 0 && (got < sizeof mark || std::memcmp(mark, RECORDING_MAGIC, sizeof mark) != 0))) {
+        win::CloseHandle(out_file);
+        out_file = win::INVALID_HANDLE_VALUE;
+        if (read) {
+            std::fprintf(err, "vornik: %s is not a recording; it is left as it is\n", path);
+        } else {
+            std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path,
+                         std::strerror(platform::last_file_error()));
+        }
+        return false;
+    }
+    win::SetFilePointer(out_file, 0, nullptr, win::FILE_BEGIN);
     mode = RECORDING;
     steps = 0;
     out_started = false;
     out_length = 0;
+    buffered_count = 0;
+    buffered_steps = 0;
+    kept_bytes = 0;
+    kept_steps = 0;
+    header_kept = false;
     quiet = 0;
     write_failed = false;
     bytes_hash = FNV32_START;
@@ -225,45 +320,44 @@ bool record_open(const char* path, FILE* err) {
 bool replay_open(const char* path, FILE* err) {
     std::snprintf(file_name, sizeof file_name, "%s", path);
     messages = err;
-    FILE* in = std::fopen(path, "rb");
-    if (!in) {
-        std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path, std::strerror(errno));
+    const platform::FileStatus status = platform::file_status(path);
+    char reason[256];
+    const char* why = not_a_file(status, reason, sizeof reason);
+    if (!why && status.kind == platform::FILE_KIND_MISSING) why = std::strerror(status.error);
+    if (why) {
+        std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path, why);
         return false;
     }
-    // The whole file, read before anything is shown; more than the largest recording is
-    // refused without reading it all.
-    size_t capacity = 1 << 16;
-    uint8_t* data = static_cast<uint8_t*>(std::malloc(capacity));
-    size_t size = 0;
-    int error = 0;
-    while (data) {
-        if (size == capacity) {
-            if (capacity > RECORDING_SIZE_MAX) break;
-            capacity *= 2;
-            uint8_t* bigger = static_cast<uint8_t*>(std::realloc(data, capacity));
-            if (!bigger) {
-                std::free(data);
-                data = nullptr;
-                break;
-            }
-            data = bigger;
-        }
-        const size_t got = std::fread(data + size, 1, capacity - size, in);
-        size += got;
-        if (got == 0) {
-            if (std::ferror(in)) error = errno ? errno : EIO;
-            break;
-        }
-    }
-    std::fclose(in);
-    if (!data || error) {
-        std::free(data);
+    win::HANDLE in = win::CreateFileA(path, win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                                      win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == win::INVALID_HANDLE_VALUE) {
         std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path,
-                     std::strerror(data ? error : ENOMEM));
+                     std::strerror(platform::last_file_error()));
+        return false;
+    }
+    // The whole file, read before anything is shown; its size is known first, so that more
+    // than the largest recording is refused without reading any of it.
+    win::LONG high = 0;
+    const win::DWORD low = win::SetFilePointer(in, 0, &high, win::FILE_END);
+    const int64_t size = int64_t(uint64_t(uint32_t(high)) << 32 | low);
+    if (size > int64_t(RECORDING_SIZE_MAX) || high < 0) {
+        win::CloseHandle(in);
+        std::fprintf(err, "vornik: %s %s\n", path, fault_text(RECORDING_TOO_LARGE));
+        return false;
+    }
+    uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(size) + 1));
+    win::DWORD got = 0;
+    const bool read = data && win::SetFilePointer(in, 0, nullptr, win::FILE_BEGIN) == 0 &&
+                      win::ReadFile(in, data, win::DWORD(size), &got, nullptr);
+    const int error = data ? platform::last_file_error() : ENOMEM;
+    win::CloseHandle(in);
+    if (!read) {
+        std::free(data);
+        std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path, std::strerror(error));
         return false;
     }
 
-    const RecordingFault fault = check_recording(data, size, &summary);
+    const RecordingFault fault = check_recording(data, got, &summary);
     if (fault != RECORDING_GOOD) {
         if (fault == RECORDING_OTHER_VERSION) {
             std::fprintf(err,
@@ -287,7 +381,7 @@ bool replay_open(const char* path, FILE* err) {
                      path, summary.steps);
     }
     replay_data = data;
-    replay_size = size;
+    replay_size = got;
     mode = REPLAYING;
     steps = 0;
     over = false;
@@ -314,7 +408,7 @@ void session_begin() {
                                  game.key_rotate, game.key_next, game.key_pause};
         for (int i = 0; i < 7; ++i) h.keys[i] = keys[i];
         uint8_t header[RECORDING_HEADER_MAX];
-        append(header, write_header(h, header), false);  // written with the first steps
+        append(header, write_header(h, header), 0, false);  // written with the first steps
         before = read_outside();
     } else if (mode == REPLAYING) {
         RecordingHeader h;
@@ -379,7 +473,7 @@ void record_step_input() {
     }
     write_quiet_steps();
     uint8_t record[RECORD_MAX];
-    append(record, write_change(before, now, record));
+    append(record, write_change(before, now, record), 1);
 }
 
 void session_step_done() {
@@ -395,7 +489,7 @@ void session_step_done() {
     if (steps % RECORDING_CHECK_STEPS == 0) {
         write_quiet_steps();
         uint8_t record[RECORD_MAX];
-        append(record, write_check(steps, uint32_t(last_hash), bytes_hash, record), false);
+        append(record, write_check(steps, uint32_t(last_hash), bytes_hash, record), 0, false);
         bytes_hash = FNV32_START;
     }
     if (steps % FLUSH_STEPS == 0) flush_file();
@@ -403,20 +497,16 @@ void session_step_done() {
 
 int session_end(FILE* out, FILE* err) {
     int status = 0;
+    messages = err;
     if (mode == RECORDING && steps == 0 && !out_started) {
         // Nothing was played: no recording is made, and none there before is lost.
-        std::fclose(out_file);
-        out_file = nullptr;
-        if (out_created) unlink(file_name);
+        win::CloseHandle(out_file);
+        out_file = win::INVALID_HANDLE_VALUE;
+        if (out_created) win::DeleteFileA(file_name);
         std::fprintf(err, "vornik: no step was played; the recording %s was not written\n",
                      file_name);
     } else if (mode == RECORDING) {
-        write_quiet_steps();
-        uint8_t record[RECORD_MAX];
-        append(record, write_end(steps, last_score, last_hash, bytes_hash, record), false);
-        flush_file();
-        if (std::fclose(out_file) != 0) say_write_failure(err, errno);
-        out_file = nullptr;
+        status = close_recording() ? 0 : 1;
     } else if (mode == REPLAYING) {
         // The game ended by itself where the recording ends: its end must agree too. A
         // replay the player stopped has nothing more to compare.

@@ -279,6 +279,17 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD meth
     return DWORD(uint64_t(position) & 0xFFFFFFFFu);
 }
 
+BOOL SetEndOfFile(HANDLE file) {
+    int fd = fd_of(file);
+    if (fd < 0) return FALSE;
+    off_t position = lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return failed(FALSE);
+    int cut;
+    do cut = ftruncate(fd, position);
+    while (cut != 0 && errno == EINTR);
+    return cut == 0 ? TRUE : failed(FALSE);
+}
+
 BOOL FlushFileBuffers(HANDLE file) {
     int fd = fd_of(file);
     if (fd < 0) return FALSE;

@@ -1,7 +1,8 @@
 // Whole-file reading and writing in the CreateFile style, over POSIX files.
 //
-// Callers: the settings file, at start-up and at exit. Paths are relative to the current
-// working directory unless absolute.
+// Callers: the settings file, at start-up and at exit; the recording of a game (--record,
+// --replay), at start-up, while the game is played and at its end. Paths are relative to the
+// current working directory unless absolute.
 #pragma once
 
 #ifdef _WIN32
@@ -34,6 +35,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
+// Makes the file end at its current position: cuts off what follows, or extends it.
+BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 BOOL DeleteFileA(LPCSTR path);

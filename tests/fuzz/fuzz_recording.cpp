@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (r.score < 0 || r.score > SCORE_MAX) std::abort();
         }
     }
-    if (got != 0 || steps != summary.steps || ended != summary.ended) std::abort();
+    // Only the last record may be cut, and not after an end.
+    if (got < 0 && (fault != RECORDING_CUT || ended)) std::abort();
+    if (steps != summary.steps || ended != summary.ended) std::abort();
     return 0;
 }

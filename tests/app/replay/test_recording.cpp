@@ -1,7 +1,9 @@
 // The recording format's reader: what it accepts, and a clear refusal of everything else
 // (not a recording, another version, cut short, damaged), from the reader itself, from the
 // replay's opening and from the real program's command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,20 +138,38 @@ TEST(Recording, HeaderFieldsOutOfRangeAreRefused) {
     }
 }
 
-// Cut anywhere: refused as cut short, or (between two records) read as a recording without its
-// end; never more steps than it holds.
-TEST(Recording, EveryCutIsRefusedOrAnUnendedRecording) {
+// Cut anywhere after its header: a recording without its end, as far as its whole records
+// go (a full disk or a killed write leaves half a record); cut in the header: refused.
+TEST(Recording, EveryCutIsAnUnendedRecordingOrRefusedInTheHeader) {
     const Built b = small_recording();
+    // Where each record ends, and the steps up to there.
+    RecordingHeader h;
+    RecordReader reader;
+    ASSERT_EQ(read_header(b.bytes.data(), b.bytes.size(), &h, &reader), RECORDING_GOOD);
+    const size_t header_size = reader.at;
+    std::vector<std::pair<size_t, uint32_t>> ends = {{header_size, 0}};
+    Record r;
+    RecordingFault fault;
+    uint32_t steps = 0;
+    while (next_record(&reader, &r, &fault) == 1) {
+        if (r.kind == RECORD_QUIET) steps += r.steps;
+        if (r.kind == RECORD_CHANGE) ++steps;
+        ends.push_back({reader.at, steps});
+    }
     for (size_t size = 0; size < b.bytes.size(); ++size) {
         std::vector<uint8_t> cut(b.bytes.begin(), b.bytes.begin() + long(size));
         RecordingSummary s;
-        const RecordingFault fault = check_recording(cut.data(), cut.size(), &s);
-        if (fault == RECORDING_GOOD) {
-            EXPECT_FALSE(s.ended) << size;
-            EXPECT_LE(s.steps, 129u) << size;
-        } else {
-            EXPECT_EQ(fault, size == 0 ? RECORDING_NOT_ONE : RECORDING_CUT) << size;
+        const RecordingFault got = check_recording(cut.data(), cut.size(), &s);
+        if (size < header_size) {
+            EXPECT_EQ(got, size == 0 ? RECORDING_NOT_ONE : RECORDING_CUT) << size;
+            continue;
         }
+        uint32_t whole = 0;
+        for (auto [at, upto] : ends)
+            if (at <= size) whole = upto;
+        EXPECT_EQ(got, RECORDING_GOOD) << size;
+        EXPECT_FALSE(s.ended) << size;
+        EXPECT_EQ(s.steps, whole) << size;
     }
 }
 
@@ -195,8 +215,10 @@ class ReplayFile : public ::testing::Test {
 
 struct BadFile {
     const char* name;
-    std::vector<uint8_t> (*bytes)();  // null: no file at all
+    std::vector<uint8_t> (*bytes)();  // null: no file at all, or what `make` makes
     const char* said;                 // the line on standard error, after the path
+    // Makes something other than a file of bytes at `path` (or returns another path to use).
+    std::string (*make)(const std::string& path) = nullptr;
 };
 void PrintTo(const BadFile& c, std::ostream* os) {
     *os << c.name;
@@ -209,11 +231,6 @@ std::vector<uint8_t> text_file() {
 std::vector<uint8_t> cut_in_header() {
     auto v = small_recording().bytes;
     v.resize(20);
-    return v;
-}
-std::vector<uint8_t> cut_in_record() {
-    auto v = small_recording().bytes;
-    v.resize(v.size() - 3);
     return v;
 }
 std::vector<uint8_t> damaged_record() {
@@ -238,16 +255,34 @@ const BadFile BAD_FILES[] = {
     {"other_version", [] { return small_recording(true, 3).bytes; },
      " is a recording of format version 3; this program reads version 2"},
     {"cut_in_header", cut_in_header, " is cut short after step 0"},
-    {"cut_in_a_record", cut_in_record, " is cut short after step 129"},  // in the end record
     {"damaged", damaged_record, " is damaged after step 0"},
     {"more_after_the_end", after_the_end, " is damaged after step 129"},
+    // Refused before a byte is read: a device that never ends, a folder, a file too large.
+    {"device", nullptr, ": it is not a regular file",
+     [](const std::string&) { return std::string("/dev/zero"); }},
+    {"folder", nullptr, ": it is not a regular file",
+     [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         return path;
+     }},
+    {"too_large", nullptr, " is too large to be a recording",
+     [](const std::string& path) {
+         // Sparse: its size is all there is of it. The start is a good recording's.
+         const std::vector<uint8_t> start = small_recording().bytes;
+         std::ofstream(path, std::ios::binary)
+             .write(reinterpret_cast<const char*>(start.data()), long(start.size()));
+         std::filesystem::resize_file(path, RECORDING_SIZE_MAX + 1);
+         return path;
+     }},
 };
 
 class RefusedReplay : public ReplayFile, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(RefusedReplay, OneLineAndNoSession) {
     const BadFile& c = GetParam();
-    const std::string path = c.bytes ? put("game.vrec", c.bytes()) : (folder / "none").string();
+    const std::string path = c.bytes  ? put("game.vrec", c.bytes())
+                             : c.make ? c.make((folder / "game.vrec").string())
+                                      : (folder / "none").string();
     FILE* err = std::tmpfile();
     EXPECT_FALSE(replay_open(path.c_str(), err));
     EXPECT_FALSE(replaying());
@@ -264,23 +299,28 @@ TEST_P(RefusedReplay, OneLineAndNoSession) {
 INSTANTIATE_TEST_SUITE_P(Files, RefusedReplay, ::testing::ValuesIn(BAD_FILES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A recording whose game did not end (the program was killed) is shown as far as it goes.
+// A recording whose game did not end (the program was killed) is shown as far as it goes; so
+// is one whose last record is cut (the disk was full), with the same note.
 TEST_F(ReplayFile, AnUnendedRecordingIsShownWithANote) {
-    const std::string path = put("game.vrec", small_recording(false).bytes);
-    FILE* err = std::tmpfile();
-    ASSERT_TRUE(replay_open(path.c_str(), err));
-    EXPECT_TRUE(replaying());
-    FILE* out = std::tmpfile();
-    EXPECT_EQ(session_end(out, err), 0);  // nothing replayed: nothing to compare
-    std::fclose(out);
-    std::rewind(err);
-    char text[512] = {};
-    std::fread(text, 1, sizeof text - 1, err);
-    std::fclose(err);
-    EXPECT_EQ(std::string(text), "vornik: the recording " + path +
-                                     " has no end (its game did not end normally); showing its "
-                                     "129 steps\n");
-    EXPECT_FALSE(replaying());
+    std::vector<uint8_t> cut = small_recording().bytes;
+    cut.resize(cut.size() - 3);  // inside the end record
+    for (const std::vector<uint8_t>& bytes : {small_recording(false).bytes, cut}) {
+        const std::string path = put("game.vrec", bytes);
+        FILE* err = std::tmpfile();
+        ASSERT_TRUE(replay_open(path.c_str(), err));
+        EXPECT_TRUE(replaying());
+        FILE* out = std::tmpfile();
+        EXPECT_EQ(session_end(out, err), 0);  // nothing replayed: nothing to compare
+        std::fclose(out);
+        std::rewind(err);
+        char text[512] = {};
+        std::fread(text, 1, sizeof text - 1, err);
+        std::fclose(err);
+        EXPECT_EQ(std::string(text), "vornik: the recording " + path +
+                                         " has no end (its game did not end normally); showing "
+                                         "its 129 steps\n");
+        EXPECT_FALSE(replaying());
+    }
 }
 
 // A session that ends before its first step makes no recording and loses none: a file
@@ -307,14 +347,54 @@ TEST_F(ReplayFile, ASessionWithoutStepsLeavesTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
+// --record never replaces a file that is plainly not a recording, nor writes into a pipe or a
+// device (whose open could wait for ever): one line, and no session.
+TEST_F(ReplayFile, RecordingRefusesWhatIsNotARecordingFile) {
+    const std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // the pipe has a reader
+    ASSERT_GE(reader, 0);
+    const std::string notes = "shopping: eggs, flour\nmilk\n";
+    struct Case {
+        std::string path;
+        std::string said;  // after "vornik: "
+    };
+    const Case cases[] = {
+        {put("notes.txt", {notes.begin(), notes.end()}),
+         " is not a recording; it is left as it is"},
+        {put("short", {'V', 'O', 'R'}), " is not a recording; it is left as it is"},
+        {fifo, ": it is not a regular file"},
+        {"/dev/null", ": it is not a regular file"},
+        {folder.string(), ": it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FILE* err = std::tmpfile();
+        EXPECT_FALSE(record_open(c.path.c_str(), err));
+        EXPECT_FALSE(replaying());
+        std::rewind(err);
+        char text[512] = {};
+        std::fread(text, 1, sizeof text - 1, err);
+        std::fclose(err);
+        const std::string expected = c.said[0] == ':'
+                                         ? "vornik: cannot write the recording " + c.path + c.said
+                                         : "vornik: " + c.path + c.said;
+        EXPECT_EQ(std::string(text), expected + "\n");
+    }
+    close(reader);
+    std::ifstream in(folder / "notes.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+}
+
 #ifdef VORNIK_PROGRAM
 // Runs the real program with `arguments` in the folder, with no display and a home there;
-// its output goes to out.txt and err.txt. Its exit status, or -1 when it did not exit.
+// its output goes to out.txt and err.txt. Its exit status (124 when it still ran after 20 s),
+// or -1 when it did not exit.
 int run_without_display(const std::filesystem::path& folder, const std::string& arguments) {
     const std::string f = folder.string();
-    const std::string command = "cd '" + f + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + f +
-                                "' XDG_CONFIG_HOME='" + f + "/config' '" VORNIK_PROGRAM "' " +
-                                arguments + " >out.txt 2>err.txt";
+    const std::string command =
+        "cd '" + f + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + f + "' XDG_CONFIG_HOME='" +
+        f + "/config' timeout 20 '" VORNIK_PROGRAM "' " + arguments + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -341,6 +421,43 @@ TEST_F(ReplayFile, NoDisplayKeepsTheRecordingThere) {
     EXPECT_EQ(run_without_display(folder, "--record game.vrec"), 1);
     std::ifstream in(folder / "game.vrec", std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), earlier);
+}
+
+// Files named on the command line that are plainly not the program's, and pipes, end it at
+// once with status 2 and one line, before anything is written: the note stays as it was, and
+// no recording is made beside it.
+TEST_F(ReplayFile, TheProgramRefusesFilesThatAreNotItsOwn) {
+    const std::string notes = "call Anna about the flat on Monday\n";
+    put("notes.txt", {notes.begin(), notes.end()});
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--settings notes.txt --record new.vrec",
+         "vornik: notes.txt holds no settings; it is left as it is\n"},
+        {"--record notes.txt", "vornik: notes.txt is not a recording; it is left as it is\n"},
+        {"--record fifo", "vornik: cannot write the recording fifo: it is not a regular file\n"},
+        {"--replay fifo", "vornik: cannot read the recording fifo: it is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // Bounded: a program that waits on the pipe is stopped, and fails here.
+        EXPECT_EQ(run_without_display(folder, std::string("--mute ") + c.arguments), 2);
+        std::ifstream err(folder / "err.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), c.said);
+        std::ifstream in(folder / "notes.txt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+        EXPECT_FALSE(std::filesystem::exists(folder / "new.vrec"));
+    }
+    // A file of the program's, or an empty one, is taken: the start goes on to the display.
+    put("own.ini", {'U', 'P', '=', '8', '7'});
+    put("empty.ini", {});
+    for (const char* arguments : {"--settings own.ini", "--settings empty.ini"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(run_without_display(folder, arguments), 1);
+    }
 }
 
 TEST_F(ReplayFile, RecordAndReplayTogetherAreRefused) {

@@ -1,10 +1,15 @@
 // Recording a game and replaying it on the headless desktop: the same final line, whatever
 // the player does during the replay and whatever vornik.ini holds by then; Esc ends it; a
 // replay that parts from its recording says where.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/recording.h"
+#include "platform/own/file_faults.h"
 #include "tests/app/replay/replay_fixture.h"
 
 namespace replay_test {
@@ -62,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Controls, RoundTrip,
                                            ControlCase{"mouse", true, 11}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A recording made over a longer file replaces it whole: nothing of the old file is left
+// A recording made over a longer one replaces it whole: nothing of the old file is left
 // after the new recording's end, or the replay would find it damaged.
 TEST_F(Replay, ARecordingReplacesALongerFileWhole) {
     {
         std::ofstream old(recording(), std::ios::binary);
-        old << std::string(64 * 1024, '\x5A');
+        old << std::string(RECORDING_MAGIC, sizeof RECORDING_MAGIC) << std::string(64 * 1024, 'Z');
     }
     record_game(recording(), PlayerPlan{false, 1, 13});
     const std::string recorded = line;
@@ -77,6 +82,103 @@ TEST_F(Replay, ARecordingReplacesALongerFileWhole) {
     EXPECT_EQ(line, recorded);
     EXPECT_EQ(errors, "");
 }
+
+// ---- A recording that cannot be written whole -----------------------------------------------
+
+struct WriteFault {
+    const char* name;
+    long file_size_limit;                    // bytes, as a full disk would stop it; 0: none
+    std::optional<platform::FileStep> step;  // a failure of the layer's file calls, after 3 s
+};
+void PrintTo(const WriteFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FullDisk : public Replay, public ::testing::WithParamInterface<WriteFault> {
+   protected:
+    void TearDown() override {
+        platform::clear_file_faults();
+        Replay::TearDown();
+    }
+};
+
+// The recording stops where the writing failed, cut back to its last whole record; the game
+// plays on to its end, which says what the file holds and ends with status 1. That file
+// replays as far as it goes, as a recording whose game did not end.
+TEST_P(FullDisk, TheFileKeepsItsWholeStepsAndTheEndSaysSo) {
+    const WriteFault& c = GetParam();
+    write_settings("MOUSE=1\r\n");
+    start_player(PlayerPlan{true, 2, 11});
+    if (c.step) at(3000, [step = *c.step] { platform::fail_next_file_step(step); });
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    if (c.file_size_limit) {
+        // Only while the game runs: beyond the limit a write fails with EFBIG.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = unlimited;
+        limited.rlim_cur = rlim_t(c.file_size_limit);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    const bool opened = run_session(true, recording());
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
+    ASSERT_TRUE(opened) << errors;
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(player_log().continues, 2) << "the game did not play on to its end";
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(line.rfind("ticks=", 0), 0u) << line;
+    const uint32_t ticks = uint32_t(std::stoul(line.substr(6)));
+    const std::string failed = "vornik: cannot write the recording " + recording() + ": ";
+    ASSERT_EQ(errors.rfind(failed, 0), 0u) << errors;
+    const size_t second = errors.find('\n') + 1;
+    unsigned kept = 0;
+    char end = 0;
+    const std::string said = "vornik: the recording " + recording() + " holds the first %u steps%c";
+    ASSERT_EQ(std::sscanf(errors.c_str() + second, said.c_str(), &kept, &end), 2) << errors;
+    EXPECT_EQ(end, '\n');
+    EXPECT_EQ(errors.find('\n', second), errors.size() - 1) << errors;  // two lines
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, ticks);
+
+    std::ifstream in(recording(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (c.file_size_limit) {
+        EXPECT_LE(long(bytes.size()), c.file_size_limit);
+    }
+    RecordingSummary summary;
+    ASSERT_EQ(
+        check_recording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &summary),
+        RECORDING_GOOD);
+    EXPECT_FALSE(summary.ended);
+    EXPECT_EQ(summary.steps, kept);
+    // Nothing after the last whole record: the reader takes every byte.
+    RecordingHeader header;
+    RecordReader reader;
+    ASSERT_EQ(
+        read_header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &header, &reader),
+        RECORDING_GOOD);
+    Record r;
+    RecordingFault fault;
+    while (next_record(&reader, &r, &fault) == 1) {
+    }
+    EXPECT_EQ(reader.at, bytes.size()) << "half a record at the end";
+
+    again();
+    ASSERT_TRUE(run_session(false, recording())) << errors;
+    EXPECT_EQ(line.rfind("ticks=" + std::to_string(kept) + " ", 0), 0u) << line;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "vornik: the recording " + recording() +
+                          " has no end (its game did not end normally); showing its " +
+                          std::to_string(kept) + " steps\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FullDisk,
+    ::testing::Values(WriteFault{"file_size_limit", 1000, std::nullopt},
+                      WriteFault{"short_write", 0, platform::FILE_STEP_SHORT_WRITE},
+                      WriteFault{"failed_write", 0, platform::FILE_STEP_WRITE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // During the replay the player presses keys, clicks, right-clicks and leaves the window, and
 // vornik.ini now holds other keys, the other control mode and another high score: the replay
