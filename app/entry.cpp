@@ -133,9 +133,11 @@ int win_main(win::HINSTANCE instance, win::HINSTANCE, win::LPSTR, int) {
     load_settings(app_settings_path);
     session_begin();
     find_web_page();
-    // With the display gone the windows cannot close the usual way; the settings still go.
+    // With the display gone the windows cannot close the usual way; the settings still go,
+    // and a recording gets its end and its line as at any other ending.
     platform::on_display_lost([] {
         if (!replaying()) save_settings();
+        session_end(stdout, stderr);
     });
 
     win::HWND frame = win::CreateWindowExA(

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/recording.h"
 #include "tests/platform/sdl/xserver.h"
 
 namespace {
@@ -150,6 +151,34 @@ TEST_F(SessionEnd, XServerGoneSavesTheChangeThenEndsWithStatusOne) {
     EXPECT_NE(file("stderr.txt").find("vornik: the connection to the display was lost\n"),
               std::string::npos)
         << file("stderr.txt");
+}
+
+// A recording ended from outside is whole: its end record holds every step that was made
+// and its line is printed, after a signal as after the X server went away.
+TEST_F(SessionEnd, ARecordingEndedFromOutsideKeepsEveryStepAndItsLine) {
+    for (const bool display_lost : {false, true}) {
+        SCOPED_TRACE(display_lost ? "the X server gone" : "SIGTERM");
+        start({}, {"--record", "game.vrec"});
+        if (HasFatalFailure()) return;
+        sdltest::sleep_ms(1500);  // the game steps (a write of the recording every 32 steps)
+        if (display_lost) {
+            x_.stop();
+        } else {
+            ASSERT_EQ(kill(program_pid(), SIGTERM), 0);
+        }
+        EXPECT_EQ(program_.wait_exit(10000), display_lost ? 1 : 0) << ended();
+        const std::string line = file("stdout.txt");
+        ASSERT_EQ(line.rfind("ticks=", 0), 0u) << line << ended();
+        const uint32_t ticks = uint32_t(std::stoul(line.substr(6)));
+        EXPECT_GT(ticks, 20u);
+        const std::string bytes = file("game.vrec");
+        RecordingSummary summary;
+        ASSERT_EQ(
+            check_recording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &summary),
+            RECORDING_GOOD);
+        EXPECT_TRUE(summary.ended) << "no end record";
+        EXPECT_EQ(summary.steps, ticks);
+    }
 }
 
 TEST_F(SessionEnd, CrashNeverSavesTheChange) {
