@@ -323,7 +323,7 @@ bool replay_open(const char* path, FILE* err) {
     const platform::FileStatus status = platform::file_status(path);
     char reason[256];
     const char* why = not_a_file(status, reason, sizeof reason);
-    if (!why && status.kind == platform::FILE_KIND_MISSING) why = std::strerror(status.error);
+    if (!why && status.kind == platform::FILE_KIND_MISSING) why = std::strerror(ENOENT);
     if (why) {
         std::fprintf(err, "vornik: cannot read the recording %s: %s\n", path, why);
         return false;

@@ -121,6 +121,7 @@ using ::SendMessageA;
 using ::SetBkMode;
 using ::SetCapture;
 using ::SetDlgItemTextA;
+using ::SetEndOfFile;
 using ::SetFilePointer;
 using ::SetWindowLongA;
 using ::SetWindowPos;
