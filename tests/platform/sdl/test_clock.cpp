@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/win/win.h"
+#include "tests/platform/sdl/xserver.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(Clock, CountsMillisecondsSinceTheMachineStartedFromBeforeMain) {
     EXPECT_TRUE(between(early, boot_before, boot_after))
         << early << " is not within " << boot_before << ".." << boot_after << " ms since boot";
     // After the desktop has started too, the same count goes on.
+    ASSERT_TRUE(sdltest::use_process_x_server()) << "no X server";
     win::MSG m;
     win::PeekMessageA(&m, nullptr, 0, 0, win::PM_NOREMOVE);
     const uint64_t from = boot_ms();

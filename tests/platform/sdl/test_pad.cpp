@@ -161,8 +161,7 @@ long wakeups_while_waiting(int ms) {
 }
 
 TEST(PadTest, TheEventWaitStaysAsleepWithAPadAttached) {
-    XServer x;
-    ASSERT_TRUE(x.start()) << "no X server";
+    ASSERT_TRUE(use_process_x_server()) << "no X server";
     // SDL waits asleep only while a window of its own is shown (it needs one to wake its
     // wait); the program always has its frame window.
     backend::NativeWindowDesc desc{};

@@ -27,8 +27,7 @@ int SDLCALL count_raw(void*, SDL_Event* e) {
 }
 
 TEST(RawEventsTest, KeysPressedDuringTheWaitQueueNoWakeUpMessages) {
-    XServer x;
-    ASSERT_TRUE(x.start()) << "no X server";
+    ASSERT_TRUE(use_process_x_server()) << "no X server";
     backend::NativeWindowDesc desc{};
     desc.x = desc.y = 20;
     desc.width = 120;

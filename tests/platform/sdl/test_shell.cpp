@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -71,13 +72,20 @@ TEST_F(OpenAddressTest, AddressIsOneArgumentNeverAShellLine) {
     }
 }
 
+// The process ids of this thread's children, living or not yet reaped.
+std::set<std::string> children() {
+    std::ifstream in("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    std::set<std::string> ids;
+    for (std::string id; in >> id;) ids.insert(id);
+    return ids;
+}
+
 TEST_F(OpenAddressTest, LeavesNoChildBehind) {
+    const std::set<std::string> before = children();  // an X server of the test, say
     ASSERT_TRUE(backend::open_address("https://example.com/"));
     EXPECT_FALSE(recorded().empty());
     // The opener was handed to init: nothing of ours is left to reap, now or later.
-    int status;
-    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(children(), before);
 }
 
 TEST_F(OpenAddressTest, MissingOpenerIsReported) {

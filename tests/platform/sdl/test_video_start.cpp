@@ -2,6 +2,8 @@
 // table, no session-bus launch, the C locale), and only for its start: afterwards the program,
 // and whatever it runs (the web page's opener), has the environment it was given, each
 // variable set to its value or unset as it was.
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 
 #include "platform/sdl/sdl_internal.h"
@@ -11,8 +13,10 @@ namespace sdltest {
 namespace {
 
 TEST(VideoStartTest, TheEnvironmentIsGivenBackAsItWas) {
-    XServer x;
-    ASSERT_TRUE(x.start()) << "no X server";
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "SDL's video started before in this process; this test is its first start"
+                        " in a process of its own (ctest runs it so)";
+    ASSERT_TRUE(use_process_x_server()) << "no X server";
     setenv("XMODIFIERS", "@im=ibus", 1);
     unsetenv("XCOMPOSEFILE");
     setenv("LC_ALL", "C.UTF-8", 1);

@@ -4,6 +4,8 @@
 // the program, while every other X error still reaches the handler that was there before.
 //
 // The second connection here stands for SDL's: it sends to a window the backend destroyed.
+#include <SDL2/SDL.h>
+
 #include <functional>
 
 #include "platform/backend.h"
@@ -29,8 +31,11 @@ struct LateRequest {
 };
 
 TEST(XErrorsTest, OnlyTheLateMessageToAGoneWindowIsDropped) {
-    XServer x;
-    ASSERT_TRUE(x.start()) << "no X server";
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP()
+            << "SDL's video started before in this process, so the handler before the "
+               "backend's cannot be set here; ctest runs this test in a process of its own";
+    ASSERT_TRUE(use_process_x_server()) << "no X server";
     // The handler a program had before the backend started; Xlib's default ends the program.
     XSetErrorHandler(recording);
 

@@ -170,6 +170,22 @@ bool XServer::start(const std::string& screen, const std::vector<std::string>& e
     return run({"xdpyinfo"}, 10000).code == 0 || !extra.empty();
 }
 
+bool use_process_x_server() {
+    // Never destroyed: it dies with the process, after everything that still talks to it.
+    static XServer* server = nullptr;
+    if (!server) {
+        server = new XServer;
+        if (!server->start()) {
+            delete server;
+            server = nullptr;
+            return false;
+        }
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, ":%d", server->display());
+    return setenv("DISPLAY", name, 1) == 0;
+}
+
 bool XServer::start_window_manager(const std::string& home) {
     if (pid_ <= 0 || !have_program("openbox")) return false;
     // openbox names its check window on the root early in its start-up. A MapRequest that

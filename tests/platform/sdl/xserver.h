@@ -76,6 +76,13 @@ class XServer {
     int display_ = -1;
 };
 
+// The X server of the SDL backend run inside this test process. SDL's video starts once in a
+// process and stays on the display it started on, so the tests that start it here share one
+// server: the first call starts it, and it lives as long as the process. Each call makes it
+// this process's DISPLAY again (another test may have started a server of its own since).
+// False when it cannot be started.
+bool use_process_x_server();
+
 // The real program run in a folder of its own (its working folder, where it keeps
 // vornik.ini): standard input from /dev/null, standard output and error into `stdout.txt`
 // and `stderr.txt` there, extra environment `env` ("NAME=value" sets, "NAME" unsets),
