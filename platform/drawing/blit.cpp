@@ -8,9 +8,6 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>  // SSE2: part of every x86-64 processor
-#endif
 
 #include "platform/windowing/window_internal.h"
 
@@ -21,87 +18,19 @@ std::vector<uint32_t> scratch_row;  // for overlapping copies (kept, never shrun
 
 enum Rop : int { ROP_COPY, ROP_PAINT, ROP_AND };
 
-// 4-bit pictures are drawn from a table of pixel pairs, one 64-bit entry per source byte.
-// Building one costs about as much as drawing a 29 x 19 picture, and a frame draws a few dozen
-// pictures, often each with its own palette: the tables are kept, found again through a hash
-// index of their palettes, so that every palette of a frame stays once its table is built.
-constexpr int PAIR_TABLES = 64;  // tables kept; beyond that the oldest is replaced
-constexpr int PAIR_INDEX = 256;  // hash index slots (open addressing), a power of two
-struct PairTable {
-    uint32_t palette[16];  // the 32-bit palette it was made from
-    uint64_t pairs[256];   // source byte -> left pixel (low half), right pixel (high half)
-    uint64_t hash = 0;     // palette_hash of `palette`
-};
-PairTable pair_tables[PAIR_TABLES];
-int8_t pair_index[PAIR_INDEX];  // table number, or -1: a free slot
-int pair_count = 0;             // tables in use
-int pair_next = 0;              // the table to replace next once all are in use
-bool pair_index_ready = false;  // pair_index has been cleared
-
-uint64_t palette_hash(const uint32_t* pal) {
-    uint64_t h = 0;
-    for (int i = 0; i < 16; i += 2) {
-        uint64_t v;
-        std::memcpy(&v, pal + i, sizeof v);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    }
-    return h ^ (h >> 29);
-}
-
-bool same_palette(const uint32_t* a, const uint32_t* b) {
-    uint64_t diff = 0;
-    for (int i = 0; i < 16; i += 2) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        diff |= x ^ y;
-    }
-    return diff == 0;
-}
-
-void index_pair_table(int table) {
-    unsigned slot = unsigned(pair_tables[table].hash) & (PAIR_INDEX - 1);
-    while (pair_index[slot] >= 0) slot = (slot + 1) & (PAIR_INDEX - 1);
-    pair_index[slot] = int8_t(table);
-}
-
+// 4-bit pictures are drawn from a table of pixel pairs, one 64-bit entry per source byte, made
+// from the palette for each call that draws from the rows (the pictures of the resources are
+// drawn from what is kept of them).
 const uint64_t* pairs_for(const uint32_t* pal) {
-    if (!pair_index_ready) {
-        std::memset(pair_index, -1, sizeof pair_index);
-        pair_index_ready = true;
-    }
-    const uint64_t hash = palette_hash(pal);
-    for (unsigned slot = unsigned(hash) & (PAIR_INDEX - 1); pair_index[slot] >= 0;
-         slot = (slot + 1) & (PAIR_INDEX - 1)) {
-        const PairTable& t = pair_tables[pair_index[slot]];
-        if (t.hash == hash && same_palette(t.palette, pal)) return t.pairs;
-    }
-    const bool replacing = pair_count == PAIR_TABLES;
-    const int table = replacing ? pair_next : pair_count++;
-    if (replacing) pair_next = (pair_next + 1) % PAIR_TABLES;  // the oldest goes
-    PairTable& t = pair_tables[table];
-    std::memcpy(t.palette, pal, sizeof t.palette);
-    for (int i = 0; i < 256; ++i) t.pairs[i] = uint64_t(pal[i >> 4]) | uint64_t(pal[i & 15]) << 32;
-    t.hash = hash;
-    if (replacing) {
-        // Rare (more palettes in use than tables): index all again rather than delete one.
-        std::memset(pair_index, -1, sizeof pair_index);
-        for (int i = 0; i < PAIR_TABLES; ++i) index_pair_table(i);
-    } else {
-        index_pair_table(table);
-    }
-    return t.pairs;
+    static uint64_t pairs[256];  // source byte -> left pixel (low half), right pixel (high half)
+    for (int i = 0; i < 256; ++i) pairs[i] = uint64_t(pal[i >> 4]) | uint64_t(pal[i & 15]) << 32;
+    return pairs;
 }
 
 // A colour table as 32-bit pixels: RGBQUAD's bytes (blue, green, red, reserved) read as one
 // little-endian word are 0xXXRRGGBB already; only the top byte is replaced.
 static_assert(std::endian::native == std::endian::little, "palette words are read little-endian");
 void palette_of(const win::RGBQUAD* table, int colours, int entries, uint32_t* pal) {
-    if (colours == 16) {  // the common full 4-bit table: a fixed count the compiler unrolls
-        std::memcpy(pal, table, 16 * sizeof(uint32_t));
-        for (int i = 0; i < 16; ++i) pal[i] = (pal[i] & 0x00FFFFFFu) | 0xFF000000u;
-        return;
-    }
     std::memcpy(pal, table, size_t(colours) * sizeof(uint32_t));
     for (int i = 0; i < colours; ++i) pal[i] = (pal[i] & 0x00FFFFFFu) | 0xFF000000u;
     for (int i = colours; i < entries; ++i) pal[i] = 0xFF000000u;
@@ -130,26 +59,15 @@ inline void apply(uint32_t& d, uint32_t s) {
     if constexpr (R == ROP_AND) d &= s;
 }
 
-// Four pixels (two source bytes) at a time: two pair entries make one 128-bit word, so each
-// operation is one load, one OR/AND and one store per four pixels.
+// Four pixels (two source bytes) at a time: two pair entries.
 template <int R>
 inline void quad4(uint32_t* d, const uint64_t* left, const uint64_t* right) {
-#if defined(__SSE2__)
-    // Both entries straight into the two halves of one register (movq, movhps).
-    __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
-    s = _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(s), reinterpret_cast<const __m64*>(right)));
-    auto* q = reinterpret_cast<__m128i*>(d);
-    if constexpr (R == ROP_PAINT) s = _mm_or_si128(s, _mm_loadu_si128(q));
-    if constexpr (R == ROP_AND) s = _mm_and_si128(s, _mm_loadu_si128(q));
-    _mm_storeu_si128(q, s);
-#else
     uint64_t v[2];
     std::memcpy(v, d, sizeof v);
     if constexpr (R == ROP_COPY) v[0] = *left, v[1] = *right;
     if constexpr (R == ROP_PAINT) v[0] |= *left, v[1] |= *right;
     if constexpr (R == ROP_AND) v[0] &= *left, v[1] &= *right;
     std::memcpy(d, v, sizeof v);
-#endif
 }
 
 // One run of `n` pixels from a 4-bit row starting at pixel `sx` (left pixel in the high nibble).
@@ -196,16 +114,7 @@ inline void row32(uint32_t* d, const uint32_t* s, int n) {
     if constexpr (R == ROP_COPY) {
         std::memmove(d, s, size_t(n) * sizeof(uint32_t));
     } else {
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 4 <= n; i += 4) {
-            auto* q = reinterpret_cast<__m128i*>(d + i);
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            if constexpr (R == ROP_PAINT) _mm_storeu_si128(q, _mm_or_si128(_mm_loadu_si128(q), v));
-            if constexpr (R == ROP_AND) _mm_storeu_si128(q, _mm_and_si128(_mm_loadu_si128(q), v));
-        }
-#endif
-        for (; i < n; ++i) apply<R>(d[i], s[i]);
+        for (int i = 0; i < n; ++i) apply<R>(d[i], s[i]);
     }
 }
 
@@ -278,16 +187,6 @@ ROW_KERNEL void and_block(uint32_t* __restrict d, size_t ds, const uint32_t* __r
     }
 }
 
-// D = (D | a) & b: a pair's SRCPAINT and SRCAND in one pass.
-ROW_KERNEL void pair_block(uint32_t* __restrict d, size_t ds, const uint32_t* __restrict a,
-                           size_t as, const uint32_t* __restrict b, size_t bs, int n, int rows) {
-    for (int y = 0; y < rows; ++y, d += ds, a += as, b += bs) {
-        row_by_8(
-            d, n, [&](int i) { return (load8(d + i) | load8(a + i)) & load8(b + i); },
-            [&](int i) { d[i] = (d[i] | a[i]) & b[i]; });
-    }
-}
-
 // Pictures whose rows lie in the program's resources never change: each is converted to
 // 32-bit pixels the first time it is drawn and kept, with the header and colours it was
 // converted with, so that later draws are plain 32-bit row operations. The store is fixed
@@ -297,11 +196,6 @@ constexpr int KEPT_PICTURES = 256;  // pictures kept
 constexpr int KEPT_SLOTS = 512;     // records (open addressing by `bits`), a power of two
 constexpr size_t KEPT_PIXELS = size_t(1) << 19;  // 2 MiB of pixels for all of them
 constexpr int KEPT_TABLE = 16;                   // colours kept in the record itself
-// Pictures narrower than this are kept with rows padded to whole vectors of eight pixels,
-// each row starting on a 32-byte boundary: they are the small ones that a frame ORs and ANDs
-// many times, and a vector read that straddles two cache lines costs about twice as much.
-// Wider ones stay packed, so that a block of their whole rows copies in one piece.
-constexpr int KEPT_PADDED_BELOW = 64;
 // What a draw reads of a kept picture fills two cache lines: the key, the header and the
 // first colours. A longer colour table keeps the rest in the store, in front of the pixels.
 struct alignas(64) KeptPicture {
@@ -325,10 +219,9 @@ KeptStore kept;
 int rows_of(const win::BITMAPINFOHEADER& h) {
     return h.biHeight > 0 ? h.biHeight : -h.biHeight;
 }
-// Pixels from one kept row to the next.
+// Pixels from one kept row to the next: the rows are packed.
 size_t stride_of(const win::BITMAPINFOHEADER& h) {
-    const size_t w = size_t(h.biWidth);
-    return w < KEPT_PADDED_BELOW ? (w + 7) & ~size_t(7) : w;
+    return size_t(h.biWidth);
 }
 int colours_of(const win::BITMAPINFOHEADER& h) {
     const win::DWORD entries = win::DWORD(1) << h.biBitCount;
@@ -366,7 +259,7 @@ bool same_picture(const KeptPicture& k, const win::BITMAPINFOHEADER& h, const wi
 // was converted from are gone.
 unsigned first_kept_slot(const void* bits) {
     if (kept.generation != resource_generation()) {
-        finish_blits();  // the held paint reads the store
+        finish_blits();  // what the log holds back reads the store
         forget_kept_now();
     }
     return kept_slot_of(bits);
@@ -414,8 +307,8 @@ KeptPicture* find_kept(const void* bits, const win::BITMAPINFO* info, const DibL
     const size_t extra = dib.colours > KEPT_TABLE ? size_t(dib.colours - KEPT_TABLE) : 0;
     const size_t stride = stride_of(h);
     const size_t size = stride * size_t(dib.height);
-    // The rows start on a 32-byte boundary, the colours past the record's right in front.
-    const size_t at = (kept.used + extra + 7) & ~size_t(7);
+    // The colours past the record's, right in front of the rows.
+    const size_t at = kept.used + extra;
     if (kept.count == KEPT_PICTURES || 2 * (kept.count + 1) > KEPT_SLOTS || at > KEPT_PIXELS ||
         size > KEPT_PIXELS - at) {
         return nullptr;
@@ -485,30 +378,11 @@ void for_each_run(const DrawTarget& t, const win::RECT& area, F fn) {
     const int64_t r = std::min<int64_t>(left + width, t.clip.right);
     const int64_t b = std::min<int64_t>(top + height, t.clip.bottom);
     if (r <= l || b <= tp) return false;
-    // Inside the clip: ints. Stored as one 16-byte word, so that a later copy of the whole
-    // rectangle reads it back without waiting for four separate stores.
-    typedef int Rect4 __attribute__((vector_size(16)));
-    const Rect4 corners = {int(l), int(tp), int(r), int(b)};
-    static_assert(sizeof corners == sizeof *area, "a RECT is four ints");
-    std::memcpy(area, &corners, sizeof corners);
-    *src_x = int(from_x + (l - left));  // inside the source: ints
+    *area = {int(l), int(tp), int(r), int(b)};  // inside the clip: ints
+    *src_x = int(from_x + (l - left));          // inside the source: ints
     *src_y = int(from_y + (tp - top));
     return true;
 }
-
-// A pair is drawn as the program draws it, SRCPAINT then SRCAND at the same place, but in one
-// pass: a SRCPAINT of a kept picture is held back until the next drawing. When that is a
-// SRCAND of a kept picture over exactly the same pixels, both are applied together,
-// D = (D | S1) & S2, reading and writing each pixel once; anything else first does the held
-// one. Whatever looks at or changes pixels, DCs or clips finishes it first (finish_blits).
-struct HeldPaint {
-    bool held = false;
-    DrawTarget t;           // where it draws
-    win::RECT area;         // surface pixels
-    const uint32_t* first;  // the kept pixel for the area's top-left corner
-    int width;              // pixels from one of its kept rows to the next
-};
-HeldPaint held_paint;
 
 // The latest copy of a bitmap into a window, with the serials of both just after it.
 struct LastCopy {
@@ -519,12 +393,6 @@ struct LastCopy {
     uint64_t bitmap_serial = 0, surface_serial = 0;
 };
 LastCopy last_copy;
-
-bool same_place(const HeldPaint& p, const DrawTarget& t, const win::RECT& area) {
-    return p.t.pixels == t.pixels && p.t.stride == t.stride && p.t.origin_x == t.origin_x &&
-           p.t.origin_y == t.origin_y && p.t.region == t.region && p.area.left == area.left &&
-           p.area.top == area.top && p.area.right == area.right && p.area.bottom == area.bottom;
-}
 
 // Draws `area` (surface pixels) of a kept picture whose pixel for the area's top-left corner
 // is `first`, its rows `width` pixels apart: the whole block at once, or run by run through a clip
@@ -555,38 +423,9 @@ void draw_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t
     });
 }
 
-// Draws a kept picture with raster operation `r`, holding back a SRCPAINT as above.
+// Draws a kept picture with raster operation `r`.
 void blit_kept(Rop r, const DrawTarget& t, const win::RECT& area, const uint32_t* first,
                int width) {
-    if (r == ROP_AND && held_paint.held && same_place(held_paint, t, area)) {
-        held_paint.held = false;
-        const uint32_t* a = held_paint.first;
-        const size_t as = size_t(held_paint.width), bs = size_t(width), ds = size_t(t.stride);
-        uint32_t* corner = t.pixels + size_t(area.top) * ds + size_t(area.left);
-        if (!t.region) {
-            pair_block(corner, ds, a, as, first, bs, area.right - area.left,
-                       area.bottom - area.top);
-        } else {
-            for_each_run(t, area, [&](int y, int x0, int x1) {
-                const size_t row = size_t(y - area.top), col = size_t(x0 - area.left);
-                pair_block(corner + row * ds + col, ds, a + row * as + col, as,
-                           first + row * bs + col, bs, x1 - x0, 1);
-            });
-        }
-        mark_drawn(t);
-        return;
-    }
-    finish_blits();
-    if (r == ROP_PAINT) {
-        // Member by member: a whole-record assignment went through a temporary on the stack
-        // whose reloads straddled its stores, stalling each time.
-        held_paint.held = true;
-        held_paint.t = t;
-        held_paint.area = area;
-        held_paint.first = first;
-        held_paint.width = width;
-        return;
-    }
     draw_kept(r, t, area, first, width);
     mark_drawn(t);
 }
@@ -854,16 +693,8 @@ void forget_kept_pictures() {
     forget_kept_now();
 }
 
-void finish_held_paint() {
-    if (!held_paint.held) return;
-    held_paint.held = false;
-    draw_kept(ROP_PAINT, held_paint.t, held_paint.area, held_paint.first, held_paint.width);
-    mark_drawn(held_paint.t);
-}
-
 void finish_blits() {
     catch_up();
-    finish_held_paint();
 }
 
 bool dib_layout(const win::BITMAPINFO* info, const void* bits, DibLayout* out) {
@@ -1051,10 +882,8 @@ namespace {
     if (!k && !platform::dib_layout(info, bits, &dib)) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    DrawTarget scratch;
-    const DrawTarget* target = platform::target_of(dest, &scratch, false);  // a held paint
-    if (!target) return 0;                                                  // may pair with it
-    const DrawTarget& t = *target;
+    DrawTarget t;
+    if (!platform::draw_target(dest, &t, false)) return 0;  // what the log holds back stays
     const int w = h.biWidth;
     const int ht = k ? platform::rows_of(k->header) : dib.height;
     const bool bottom_up = h.biHeight > 0;

@@ -13,20 +13,6 @@ struct GdiState {
 };
 GdiState gdi;
 
-// The last memory DC that draw_target answered for, with its answer. A frame draws a hundred
-// pictures or more into one back buffer, and what a memory DC draws into changes only when
-// its bitmap or clip does (SelectObject, SelectClipRgn) or the DC goes (DeleteDC, reset_gdi),
-// each of which forgets it. A DC held here is live.
-struct LastTarget {
-    const win::DcRec* dc = nullptr;
-    DrawTarget t;
-};
-LastTarget last_target;
-
-void forget_target(const win::DcRec* dc) {
-    if (last_target.dc == dc) last_target.dc = nullptr;
-}
-
 win::BitmapRec* stock_bitmap() {
     static win::BitmapRec stock = [] {
         win::BitmapRec b;
@@ -116,10 +102,6 @@ bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
     // Drawing that is not a logged blit: the DC's frame is no longer made of those alone.
     if (finish_held && dc && !dc->window) log_unlogged(dc);
     if (finish_held) finish_blits();
-    if (dc && dc == last_target.dc) {
-        *t = last_target.t;
-        return true;
-    }
     if (!dc_live(dc)) return false;
     t->region = nullptr;
     t->scale = 1;
@@ -176,18 +158,11 @@ bool draw_target_scaled(win::HDC dc, DrawTarget* t, bool finish_held) {
         t->origin_y *= n;
         t->clip = {t->clip.left * n, t->clip.top * n, t->clip.right * n, t->clip.bottom * n};
     }
-    if (!dc->window) last_target = {dc, *t};
     return true;
 }
 
 bool draw_target(win::HDC dc, DrawTarget* t, bool finish_held) {
     return draw_target_scaled(dc, t, finish_held) && t->scale == 1;
-}
-
-const DrawTarget* target_of(win::HDC dc, DrawTarget* scratch, bool finish_held) {
-    if (finish_held) finish_blits();
-    if (dc && dc == last_target.dc) return &last_target.t;
-    return draw_target(dc, scratch, false) ? scratch : nullptr;
 }
 
 void mark_drawn(const DrawTarget& t) {
@@ -197,7 +172,6 @@ void mark_drawn(const DrawTarget& t) {
 
 void reset_gdi() {
     forget_kept_pictures();
-    last_target.dc = nullptr;
     for (win::DcRec* dc : gdi.dcs) {
         if (dc->window) dc->window->dc = nullptr;
         delete dc;
@@ -244,7 +218,6 @@ HDC CreateCompatibleDC(HDC dc) {
 BOOL DeleteDC(HDC dc) {
     platform::finish_blits();  // it may draw through what changes here
     if (!platform::dc_live(dc) || dc->window) return FALSE;
-    platform::forget_target(dc);
     platform::log_forget(dc);
     if (dc->bitmap && !dc->bitmap->stock) dc->bitmap->selected_in = nullptr;
     platform::gdi.dcs.erase(std::find(platform::gdi.dcs.begin(), platform::gdi.dcs.end(), dc));
@@ -293,7 +266,6 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     platform::finish_blits();  // it may draw through what changes here
     if (!platform::dc_live(dc) || !object) return nullptr;
-    platform::forget_target(dc);
     if (object == platform::stock_bitmap()) {
         if (dc->window) return nullptr;
         platform::log_forget(dc);
@@ -337,14 +309,12 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int SelectClipRgn(HDC dc, HRGN region) {
-    // The frame held back keeps its own copies of the clips it drew through; the held
-    // SRCPAINT draws through this one.
+    // What the log of repeated frames holds back keeps its own copies of the clips it draws
+    // through: nothing is drawn first.
     const bool valid = platform::dc_live(dc) &&
                        (!region || (platform::gdi_live(region) && region->kind == GDI_REGION));
     if (valid) platform::log_clip(dc, region);
-    platform::finish_held_paint();
     if (!platform::dc_live(dc)) return ERROR;
-    platform::forget_target(dc);
     if (!region) {
         dc->clipped = false;
         return SIMPLEREGION;

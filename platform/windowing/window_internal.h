@@ -187,18 +187,13 @@ struct DrawTarget {
 // False when the DC draws nowhere (invalid, a hidden window, an 8-bit bitmap), or, for the
 // blits, only at scale 1: draw_target_scaled is for the layer's own drawing (draw.cpp),
 // which draws each logical pixel as a scale x scale block and text at scale times its size.
-// Both finish the blit held back for a pair first (finish_blits), unless `finish_held` is
-// false.
+// Both first draw what the log of repeated frames holds back (finish_blits), unless
+// `finish_held` is false (StretchDIBits, which logs).
 bool draw_target(win::HDC dc, DrawTarget* out, bool finish_held = true);
 bool draw_target_scaled(win::HDC dc, DrawTarget* out, bool finish_held = true);
-// draw_target without copying what is kept: the target of a memory DC drawn into before as
-// it is kept, else `scratch` filled in; null where draw_target is false. It holds until a DC
-// changes or another DC's target is asked for.
-const DrawTarget* target_of(win::HDC dc, DrawTarget* scratch, bool finish_held = true);
-// Does the SRCPAINT that StretchDIBits holds back while it waits for the SRCAND of a pair
-// (blit.cpp). Whatever reads pixels, or changes a DC, a clip or a surface, calls it first.
+// Draws what the log of repeated frames holds back (blit.cpp). Whatever reads pixels, or
+// changes a DC, a bitmap or a surface, calls it first.
 void finish_blits();
-void finish_held_paint();  // the held SRCPAINT only, not the frame held back below
 void mark_drawn(const DrawTarget& target);
 // A fresh number for BitmapRec::serial and WindowRec::surface_serial: never handed out twice.
 uint64_t next_serial();
