@@ -362,7 +362,7 @@ TEST_F(Wine, SettingsNamedByAWindowsPathAreSavedThere) {
 // The command line is the Linux build's: the same words on the standard output, the same
 // status, for --version and --help, and an unknown option refused with status 2.
 TEST_F(Wine, TheCommandLineAnswersAsTheLinuxBuildDoes) {
-    for (const std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--version"}, {"--help"}, {"--no-such-option"}}) {
         SCOPED_TRACE(args[0]);
         std::vector<std::string> on_linux{VORNIK_LINUX_PROGRAM},
