@@ -437,7 +437,8 @@ struct LoggedCall {
     int dx, dy, w, h, sx, sy;
     win::DWORD rop, unused;  // `unused` 0: no padding, so that calls compare as bytes
 };
-static_assert(sizeof(LoggedCall) == 48, "a logged call has no padding");
+static_assert(sizeof(LoggedCall) == 2 * sizeof(void*) + 6 * sizeof(int) + 2 * sizeof(win::DWORD),
+              "a logged call has no padding");
 
 // ---- Repeated frames ------------------------------------------------------------------------
 // A frame is composed in a memory DC (the back buffer) from kept pictures, through clips, and
