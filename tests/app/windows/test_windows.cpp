@@ -175,16 +175,32 @@ class Wine : public sdltest::ProgramTest {
             << "GAME START did not end by itself" << ended();
     }
 
-    // Right-clicks the skin and waits until the menu covers the point below the click.
+    // How many windows of the program the X server holds (the frame, a menu, each box; not
+    // the input method's 1 x 1 one): Wine makes one X window for each.
+    static int program_windows() {
+        const sdltest::Result tree = sdltest::run({"xwininfo", "-root", "-tree"});
+        std::istringstream lines(tree.out);
+        std::string line;
+        int n = 0;
+        while (std::getline(lines, line))
+            n += line.find("(\"vornik.exe\" \"vornik.exe\")") != std::string::npos &&
+                 line.find(" 1x1+") == std::string::npos;
+        return n;
+    }
+
+    static bool windows_become(int n, int ms = 10000) {
+        return sdltest::wait_until(
+            ms, [n] { return program_windows() == n; }, 50);
+    }
+
+    // Right-clicks the skin once nothing but the frame shows, and waits for the menu.
     void open_windows_menu() {
+        ASSERT_TRUE(windows_become(1)) << program_windows() << " windows, not the frame alone";
         const Geometry f = frame();
         const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
-        const uint32_t skin = shot().at(mx + 20, my + 10);
         ASSERT_TRUE(
             sdltest::xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
-        ASSERT_TRUE(wait_for_shot(
-            5000, [&](const Shot& s, const Geometry&) { return s.at(mx + 20, my + 10) != skin; }))
-            << "no menu after a right click on the skin" << ended();
+        ASSERT_TRUE(windows_become(2)) << "no menu after a right click on the skin" << ended();
     }
 
     void choose(MenuItem item) {
@@ -271,12 +287,13 @@ TEST_F(Wine, KeyCustomizationRebindsAKeyAndExitSavesIt) {
     ASSERT_FALSE(HasFatalFailure());
     const unsigned long box = sdltest::find_window("Key-bord Custom", 5000);
     ASSERT_NE(box, 0u) << "no key customization box" << ended();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(windows_become(2));                // the frame and the box
     click_control(box, 210, 209, 81, 45, 50, 14);  // Up
     ASSERT_FALSE(HasFatalFailure());
-    std::this_thread::sleep_for(500ms);  // the capture box and its hook
+    ASSERT_TRUE(windows_become(3)) << "no capture box after Up";
+    std::this_thread::sleep_for(200ms);  // its hook is set as it opens
     keys({"w"});
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(windows_become(2)) << "the capture box stayed open";
     const Geometry g = sdltest::window_geometry(box);
     sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/key-custom.png", g.x, g.y,
                              g.width, g.height);
