@@ -1,8 +1,9 @@
 // The seam between the platform layer and a backend: the small native interface under it.
 //
 // Each backend implements the functions of namespace `backend`, one backend per folder: sdl/
-// (the real one: SDL2, X11 SHAPE, SDL2_ttf) and headless/ (tests: virtual clock, injected
-// input, frames and audio in memory). A program links exactly one. Only the layer calls them,
+// (the real one: SDL2, X11 SHAPE, SDL2_ttf), web/ (the browser's: emscripten's html5.h and a
+// page of canvases) and headless/ (tests: virtual clock, injected input, frames and audio in
+// memory). A program links exactly one. Only the layer calls them,
 // from the program's one thread, except the audio render callback (see Audio).
 //
 // The end of this header declares the few functions of the layer that a backend may call.
@@ -18,7 +19,8 @@
 namespace backend {
 
 // ---- Clock ---------------------------------------------------------------------------------
-uint64_t ticks_ms();  // ms, never going back: since boot (sdl/), virtual (headless/)
+uint64_t ticks_ms();  // ms, never going back: since boot (sdl/), since the epoch (web/),
+                      // virtual (headless/)
 
 // ---- Audio ---------------------------------------------------------------------------------
 // The layer's one-voice player fills `frames` mono 16-bit samples at AUDIO_RATE per call.
@@ -191,9 +193,10 @@ int pads_read(PadReading* out);
 
 // ---- Text ----------------------------------------------------------------------------------
 // The one face of the dialogs, menus and message boxes: a proportional sans with the Japanese
-// characters (sdl/: the face fontconfig finds for "IPAPGothic", lang "ja"; headless/: a
-// deterministic made-up face that tests can read back from a frame). `size` is the em in
-// pixels; text is UTF-8 and one line.
+// characters (sdl/: the face fontconfig finds for "IPAPGothic", lang "ja"; web/: a subset of
+// it made at build time, drawn by the page's canvas; headless/: a deterministic made-up face
+// that tests can read back from a frame). `size` is the em in pixels; text is UTF-8 and one
+// line.
 int text_line_height(int size);              // pixels from one line's top to the next one's
 int text_width(const char* utf8, int size);  // advance of the whole line, pixels
 struct TextTarget {

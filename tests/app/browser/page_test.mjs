@@ -2,7 +2,8 @@
 // (puppeteer-core) like a player: it loads and shows the frame crisp and whole; the play screen
 // at GAME START has the pixels of this machine's own build (tests/app/browser/start_frame); keys
 // move the cursor and swap, and a game pad's D-pad moves it too; a right click opens the menu,
-// and High Score opens its box; a rebound key survives a reload; in mouse control a touch swaps
+// and High Score opens its box, which its title bar moves and its close box closes; a drag
+// moves the device; a rebound key survives a reload; in mouse control a touch swaps
 // and a long press opens the menu; a hidden page saves; Exit leaves a page that offers to play
 // again; the sound starts at the first key.
 //
@@ -266,8 +267,46 @@ test("a right click opens the menu, and High Score opens its box", async () => {
     [...document.querySelectorAll("#desk .caption")].filter((c) => c.closest(".window").style.display === "block")
       .map((c) => c.textContent));
   assert.deepEqual(caption, ["High Score"]);
-  await press(page, "Enter", 300);  // OK
+  // The box's title bar moves it, and its close box closes it.
+  const bar = await page.evaluate(() => {
+    const r = [...document.querySelectorAll("#desk .bar")].find((b) => b.closest(".window").style.display === "block")
+      .getBoundingClientRect();
+    return { x: r.left + 20, y: r.top + r.height / 2 };
+  });
+  const box_at = () => page.evaluate(() => {
+    const r = document.querySelector("#desk canvas[data-popup]").getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
+  const was = await box_at();
+  await page.mouse.move(bar.x, bar.y);
+  await page.mouse.down();
+  await page.mouse.move(bar.x + 15, bar.y + 25, { steps: 5 });
+  await page.mouse.up();
+  await pause(200);
+  const now = await box_at();
+  assert.deepEqual([now.x - was.x, now.y - was.y], [15, 25]);
+  await page.click("#desk .window .close");
+  await pause(300);
   assert.equal((await popups(page)).length, 0);
+  await context.close();
+});
+
+test("a drag on the device's body moves it", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open_page(context);
+  const frame_at = () => page.evaluate(() => {
+    const r = document.querySelector("#desk canvas:not([data-popup])").getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
+  const was = await frame_at();
+  const at = await on_frame(page, SKIN.x, SKIN.y);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.mouse.move(at.x + 30, at.y - 20, { steps: 6 });
+  await page.mouse.up();
+  await pause(200);
+  const now = await frame_at();
+  assert.deepEqual([now.x - was.x, now.y - was.y], [30, -20]);
   await context.close();
 });
 
