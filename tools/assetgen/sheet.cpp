@@ -195,8 +195,8 @@ picture backdrop() {
     p.frame(14, 64, 155, 245, 5);
     p.frame(13, 63, 156, 246, 9);
     p.frame(12, 62, 157, 247, 14);
-    // Lamp strip: a sunken channel along the right edge with the lamp's socket at the height
-    // of the score and rising marks below it.
+    // Lamp strip: a plain sunken channel along the right edge with the danger lamp's socket at
+    // the height of the score; nothing else in it, so that no fixed mark reads as a meter.
     p.rect(163, 36, 176, 247, 11);
     p.frame(162, 35, 177, 248, 9);
     for (int y = 36; y <= 247; ++y) p.set(163, y, 10);
@@ -205,22 +205,6 @@ picture backdrop() {
             double dx = x - 5.5, dy = y - 5.5, d = std::sqrt(dx * dx + dy * dy);
             if (d <= 5.9) p.set(166 + x, 49 + y, d > 4.9 ? 8 : 13);
         }
-    // A small warning sign under the socket.
-    for (int y = 0; y < 7; ++y)
-        for (int x = -y / 2 - 1; x <= y / 2 + 1; ++x) {
-            bool edge = y == 6 || x == -y / 2 - 1 || x == y / 2 + 1;
-            if (edge) p.set(170 + x, 66 + y, 5);
-        }
-    p.set(170, 68, 5), p.set(170, 69, 5), p.set(170, 71, 5);
-    for (int k = 0; k < 13; ++k) {  // chevrons pointing up, the way rows rise
-        int y = 92 + 12 * k;
-        for (int i = 0; i < 4; ++i) {
-            p.set(170 - i, y + i, 10);
-            p.set(170 + i, y + i, 10);
-            p.set(170 - i, y + i + 1, 10);
-            p.set(170 + i, y + i + 1, 10);
-        }
-    }
     // Hint.
     {
         mask m(p.w, p.h);

@@ -2,10 +2,10 @@
 // as a height field lit from the upper left and reduced to 236 colours.
 //
 // Layout, in window pixels: the name VORNIK across the top; a dark bezel framing the play
-// screen at (75, 169), 179 x 263, with a power lamp on its left; a speaker grille in the
-// bulge on the right; a cross pad in a dish at the lower left and two round buttons at the
-// lower right. Everything outside the outline is one flat colour (index 0), never used
-// inside, so a test can tell that the body covers the whole face.
+// screen at (75, 169), 179 x 263, with a small green power light labelled PWR on its left; a
+// speaker grille in the bulge on the right; a cross pad in a dish at the lower left and two round
+// buttons at the lower right. Everything outside the outline is one flat colour (index 0), never
+// used inside, so a test can tell that the body covers the whole face.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,7 +46,7 @@ const colour PAD = {38, 40, 48};
 const colour BUTTON = {244, 192, 44};
 const colour PRINT = {238, 241, 248};
 const colour BEZEL_PRINT = {146, 152, 172};
-const colour LAMP = {236, 58, 48};
+const colour LAMP = {96, 200, 112};  // the power light: green, small, labelled
 const colour SLIT = {14, 20, 40};
 
 // The features of the face.
@@ -89,7 +89,7 @@ double sd_slits(double x, double y) {
     }
     return d;
 }
-constexpr double LAMP_X = 61, LAMP_Y = 214;
+constexpr double LAMP_X = 61, LAMP_Y = 206, LAMP_R = 2.6;
 
 // Small print in the 5 x 7 font, one pixel per dot: the buttons' labels and the line under
 // the screen.
@@ -336,6 +336,7 @@ bytes make_skin() {
     const std::string motto = "LINK THE LINES";
     print_mask bezel_print;
     bezel_print.text(int((SCREEN_X0 + SCREEN_X1) / 2) - print_mask::width(motto) / 2, 444, motto);
+    bezel_print.text(int(LAMP_X) - print_mask::width("PWR") / 2, int(LAMP_Y + LAMP_R + 4), "PWR");
 
     // Feature heights at every sample, with a border of one sample, for their slopes.
     constexpr int GW = W * SUB + 2, GH = H * SUB + 2;
@@ -385,10 +386,11 @@ bytes make_skin() {
                         base = BEZEL;
                         shine = 0.35;
                         if (bezel_print.at(int(px), int(py))) base = BEZEL_PRINT;
-                        double l = sd_circle(px, py, LAMP_X, LAMP_Y, 4);
+                        double l = sd_circle(px, py, LAMP_X, LAMP_Y, LAMP_R);
                         if (l < 0) {
-                            base = LAMP *
-                                   (1.1 - 0.25 * std::hypot(px - LAMP_X + 1, py - LAMP_Y + 1) / 4);
+                            base =
+                                LAMP * (1.1 - 0.25 * std::hypot(px - LAMP_X + 1, py - LAMP_Y + 1) /
+                                                  LAMP_R);
                             shine = 0.8;
                             fgx += (px - LAMP_X) / 6, fgy += (py - LAMP_Y) / 6;
                         }
