@@ -6,7 +6,9 @@
 #include "app/menu.h"
 #include "app/session.h"
 #include "game/game.h"
+#include "input/sample_input.h"
 #include "platform/own/page_hidden.h"
+#include "render/device_buttons.h"
 #include "render/play_screen.h"
 #include "render/sprites.h"
 #include "render/window_outline.h"
@@ -23,6 +25,13 @@ win::HDC skin_dc = nullptr;           // memory DC with skin_bitmap selected
 int dragging = 0;                     // 1 while a left-button drag of the window runs
 int drag_anchor_x = 0;                // client position of the press that began the drag
 int drag_anchor_y = 0;
+int pressed_button = -1;  // the drawn button held with the left button, or -1
+
+// The drawn buttons' pressed pictures, painted over the skin while a button is held; none
+// when the resource is missing or damaged (the buttons act all the same).
+BmpImage pressed_pictures;
+win::HBITMAP pressed_bitmap = nullptr;
+win::HDC pressed_dc = nullptr;
 
 // The skin as read_bmp took it: the size, the aligned BITMAPINFO for the DIB section and the
 // pixels' place in the resource.
@@ -39,6 +48,51 @@ int skin_height() {
 bool read_skin(const uint8_t* image, size_t size) {
     return read_bmp(image, size, &skin) && skin.info.header.biBitCount == 8 && skin.height > 0 &&
            skin.width % 4 == 0;
+}
+
+// The pressed pictures into a DIB section of their own, when the resource is what
+// device_buttons.h says it is.
+void load_pressed_pictures(win::HDC dc) {
+    win::HRSRC found =
+        win::FindResourceA(app_instance, win::MAKEINTRESOURCEA(PRESSED_RESOURCE_ID), "VORNIK");
+    win::HGLOBAL loaded = found ? win::LoadResource(app_instance, found) : nullptr;
+    const auto* image = static_cast<const uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);
+    if (!image || !read_bmp(image, win::SizeofResource(app_instance, found), &pressed_pictures) ||
+        pressed_pictures.info.header.biBitCount != 8 || pressed_pictures.width != PRESSED_WIDTH ||
+        pressed_pictures.height != PRESSED_HEIGHT)
+        return;
+    void* pixels = nullptr;
+    pressed_bitmap =
+        win::CreateDIBSection(dc, reinterpret_cast<const win::BITMAPINFO*>(&pressed_pictures.info),
+                              win::DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!pixels) return;
+    std::memcpy(pixels, pressed_pictures.bits, size_t(PRESSED_WIDTH) * size_t(PRESSED_HEIGHT));
+    pressed_dc = win::CreateCompatibleDC(dc);
+    win::SelectObject(pressed_dc, pressed_bitmap);
+}
+
+// A left press on a drawn button: shown pressed, and its action starts. In keyboard control
+// each is its key's action, held until the button is let go; in mouse control SWAP is a left
+// click on the field and NEXT a right click on the play screen, and the D-pad does nothing.
+void press_button(win::HWND window, int button) {
+    win::SetCapture(window);
+    pressed_button = button;
+    if (game.mouse_mode == 1) {
+        if (button == DEVICE_SWAP) game.mouse_clicked = 1;
+        if (button == DEVICE_NEXT) game.mouse_next = 1;
+    } else {
+        constexpr int32_t ACTIONS[DEVICE_BUTTON_COUNT] = {INPUT_UP,    INPUT_DOWN,   INPUT_LEFT,
+                                                          INPUT_RIGHT, INPUT_ROTATE, INPUT_NEXT};
+        press_device_button(ACTIONS[button]);
+    }
+    win::InvalidateRect(window, nullptr, win::FALSE);
+}
+
+void let_go_of_button(win::HWND window) {
+    if (pressed_button < 0) return;
+    pressed_button = -1;
+    release_device_buttons();
+    win::InvalidateRect(window, nullptr, win::FALSE);
 }
 
 // WM_CREATE: strip the style, make the play screen, shape the window, copy the skin into a
@@ -86,6 +140,7 @@ void create_frame(win::HWND window) {
         std::memcpy(pixels, skin.bits, size_t(skin_width()) * size_t(skin_height()));
     }
     win::SelectObject(skin_dc, skin_bitmap);
+    load_pressed_pictures(dc);
     win::ReleaseDC(window, dc);
 
     win::ShowWindow(window, win::SW_SHOW);
@@ -107,6 +162,11 @@ void paint_skin(win::HWND window) {
     if (skin_dc) {
         win::HDC dc = win::GetDC(window);
         win::BitBlt(dc, 0, 0, skin_width(), skin_height(), skin_dc, 0, 0, win::SRCCOPY);
+        if (pressed_button >= 0 && pressed_dc) {
+            const DeviceButtonPlace& p = DEVICE_BUTTONS[pressed_button];
+            win::BitBlt(dc, p.x, p.y, p.width, p.height, pressed_dc, 0, p.picture_top,
+                        win::SRCCOPY);
+        }
         win::ReleaseDC(window, dc);
     }
     win::InvalidateRect(screen_window, nullptr, win::TRUE);
@@ -115,6 +175,7 @@ void paint_skin(win::HWND window) {
 void deactivate(win::HWND window) {
     if (win::GetCapture() == window) win::ReleaseCapture();
     dragging = 0;
+    let_go_of_button(window);
     game.game_flags |= FLAG_INACTIVE;
     win::InvalidateRect(window, nullptr, win::FALSE);
     screen_active = 0;
@@ -165,6 +226,13 @@ win::LRESULT CALLBACK frame_window_proc(win::HWND window, win::UINT message, win
 
         case win::WM_LBUTTONDOWN:
             if (win::GetCapture() != window) {
+                // A drawn button is pressed; anywhere else on the body a drag begins.
+                const int button = device_button_at(win::LOWORD(uintptr_t(lparam)),
+                                                    win::HIWORD(uintptr_t(lparam)));
+                if (button >= 0) {
+                    press_button(window, button);
+                    return win::DefWindowProcA(window, message, wparam, lparam);
+                }
                 win::SetCapture(window);
                 dragging = 1;
                 drag_anchor_x = win::LOWORD(uintptr_t(lparam));
@@ -187,6 +255,7 @@ win::LRESULT CALLBACK frame_window_proc(win::HWND window, win::UINT message, win
         case win::WM_LBUTTONUP:
             if (win::GetCapture() == window) win::ReleaseCapture();
             if (dragging == 1) dragging = 0;
+            let_go_of_button(window);
             return 0;
 
         case win::WM_DESTROY:
@@ -198,6 +267,15 @@ win::LRESULT CALLBACK frame_window_proc(win::HWND window, win::UINT message, win
                 win::DeleteObject(skin_bitmap);
                 skin_bitmap = nullptr;
             }
+            if (pressed_dc) {
+                win::DeleteDC(pressed_dc);
+                pressed_dc = nullptr;
+            }
+            if (pressed_bitmap) {
+                win::DeleteObject(pressed_bitmap);
+                pressed_bitmap = nullptr;
+            }
+            pressed_button = -1;
             win::PostQuitMessage(0);
             return 0;
 

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int KEY_CODES = 256;  // virtual-key codes that a key can have
 
+int32_t device_held = 0;     // INPUT_ bits of the drawn buttons held now
+int32_t device_pressed = 0;  // INPUT_ bits of the drawn buttons pressed since the last sample
+
 // Down now (bit 15) or pressed since the previous query (bit 0).
 bool key_held(int virtual_key) {
     const int state = static_cast<uint16_t>(win::GetAsyncKeyState(virtual_key));
@@ -65,6 +68,9 @@ void sample_input() {
     // (which may have been a menu's or a box's) is no new press.
     const platform::PadInput pads = platform::read_pads();
     word |= pad_actions(pads.held);
+    // The drawn buttons as the keys: held now, or pressed and let go since the last sample.
+    word |= device_held | device_pressed;
+    device_pressed = 0;
     const int32_t pad_before = pad_actions(pads.held & ~pads.pressed);
     if (word != 0) {
         game.input_pressed = (word ^ (game.input_previous | pad_before)) & word;
@@ -88,5 +94,15 @@ void forget_key_presses() {
     for (const Binding& b : bound) {
         if (b.key >= 0 && b.key < KEY_CODES && down[b.key]) held |= b.bit;
     }
-    game.input_previous = held;
+    device_pressed = 0;
+    game.input_previous = held | device_held;
+}
+
+void press_device_button(int32_t input_bit) {
+    device_held |= input_bit;
+    device_pressed |= input_bit;
+}
+
+void release_device_buttons() {
+    device_held = 0;
 }

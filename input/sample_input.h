@@ -1,7 +1,9 @@
 // Key sampling: once per tick the bound keys become the input words of the game record.
 //
 // Callers: the main loop calls sample_input() just before every play_tick(); the menu calls
-// forget_key_presses() whenever its popup menu or one of the boxes it opens has ended. It
+// forget_key_presses() whenever its popup menu or one of the boxes it opens has ended; the
+// frame window calls press_device_button() and release_device_buttons() as the player presses
+// and lets go of the device's drawn buttons in keyboard control. It
 // calls the platform layer (GetAsyncKeyState, read_pads) and writes the input words of the
 // game record.
 #pragma once
@@ -18,3 +20,9 @@ void sample_input();
 // latch of every key and enters the bound keys still down as already held (input_previous),
 // so that none of them is a new press at the next sample.
 void forget_key_presses();
+
+// A drawn button of the device held down with the mouse: it counts as its action's key (an
+// INPUT_ bit) held from now until release_device_buttons(), through the same sampling as the
+// keys, so that a press shorter than a step is still one press.
+void press_device_button(int32_t input_bit);
+void release_device_buttons();

@@ -121,6 +121,35 @@ TEST_F(Sampling, TapBetweenSamplesIsOnePress) {
     EXPECT_EQ(game.input_held, INPUT_ROTATE);
 }
 
+// The device's drawn buttons sample as keys: held, one press; pressed and let go between two
+// samples, still one press; a box's end leaves one still held as held, no new press.
+TEST_F(Sampling, DrawnButtonsAreSampledAsKeys) {
+    press_device_button(INPUT_LEFT);
+    sample_input();
+    EXPECT_EQ(game.input_pressed, INPUT_LEFT);
+    sample_input();
+    EXPECT_EQ(game.input_pressed, 0);
+    EXPECT_EQ(game.input_held, INPUT_LEFT);
+    release_device_buttons();
+    sample_input();
+    EXPECT_EQ(game.input_held, 0);
+
+    press_device_button(INPUT_ROTATE);  // shorter than a step
+    release_device_buttons();
+    sample_input();
+    EXPECT_EQ(game.input_pressed, INPUT_ROTATE);
+    sample_input();
+    EXPECT_EQ(game.input_held | game.input_pressed, 0);
+
+    press_device_button(INPUT_NEXT);
+    forget_key_presses();
+    sample_input();
+    EXPECT_EQ(game.input_pressed, 0);
+    EXPECT_EQ(game.input_held, INPUT_NEXT);
+    release_device_buttons();
+    sample_input();
+}
+
 TEST_F(Sampling, RebindingTakesEffectAtTheNextSample) {
     game.key_rotate = 'X';
     tap(win::VK_SPACE);

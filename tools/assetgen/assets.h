@@ -15,8 +15,9 @@ struct asset_file {
     bytes data;        // the whole file
 };
 
-bytes make_sheet();                        // sprites.bin: the play screen's pictures
-bytes make_skin();                         // skin.bmp: the device body around the play screen
+bytes make_sheet();  // sprites.bin: the play screen's pictures
+// skin.bmp: the device body around the play screen; pressed.bmp: its drawn buttons pressed
+std::vector<asset_file> make_skin_files();
 bytes make_icon();                         // vornik.ico: the window and ABOUT icon
 std::vector<asset_file> make_icon_pngs();  // icon-<N>.png: the desktop's icon at each size
 

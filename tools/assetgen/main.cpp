@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     std::vector<asset_file> files = {
         {"sprites.bin", make_sheet()},
-        {"skin.bmp", make_skin()},
         {"vornik.ico", make_icon()},
     };
+    for (asset_file& s : make_skin_files()) files.push_back(std::move(s));
     for (asset_file& s : make_sounds()) files.push_back(std::move(s));
     for (asset_file& s : make_icon_pngs()) files.push_back(std::move(s));
     for (const asset_file& f : files) {

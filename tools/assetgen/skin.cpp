@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "render/device_buttons.h"
 #include "render/window_outline.h"
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/font.h"
@@ -141,22 +142,37 @@ double outline_distance(double x, double y) {
 
 // ---- Heights and light ----------------------------------------------------------------
 
+// The button drawn pressed (a DeviceButton), -1 for none: its arm or cap sits lower and in its
+// own shade.
+int pressed_button = -1;
+
+// 1 inside the pressed button's part (an arm of the pad, a round button's cap), 0 elsewhere.
+bool in_pressed(double x, double y) {
+    if (pressed_button < 0) return false;
+    const DeviceButtonPlace& b = DEVICE_BUTTONS[pressed_button];
+    if (b.round) {
+        const double cx = (b.hit_left + b.hit_right) / 2.0, cy = (b.hit_top + b.hit_bottom) / 2.0;
+        return std::hypot(x - cx, y - cy) < BUTTON_R + 3;
+    }
+    return x >= b.hit_left && x < b.hit_right && y >= b.hit_top && y < b.hit_bottom;
+}
+
 // Height of the features above the flat face, pixels.
 double feature_height(double x, double y) {
     double h = 0;
     h += 1.6 * smooth(-sd_bezel(x, y) / 3);
     h -= 2.4 * smooth(-sd_screen_well(x, y) / 2);
     h -= 2.6 * smooth(-sd_pad_dish(x, y) / 5);
-    h += 5.0 * smooth(-sd_pad(x, y) / 3);
+    h += (in_pressed(x, y) ? 1.8 : 5.0) * smooth(-sd_pad(x, y) / 3);
     h -= 2.2 * smooth(-sd_button_dishes(x, y) / 4);
     double b = sd_buttons(x, y);
     if (b < 0) {
         double rho = std::min(std::hypot(x - BUTTONS[0].x, y - BUTTONS[0].y),
                               std::hypot(x - BUTTONS[1].x, y - BUTTONS[1].y)) /
                      BUTTON_R;
-        h += 3.0 * (1 - rho * rho);
+        h += (in_pressed(x, y) ? 0.8 : 3.0) * (1 - rho * rho);
     }
-    h += 3.0 * smooth(-b / 2);
+    h += (in_pressed(x, y) ? 1.2 : 3.0) * smooth(-b / 2);
     h -= 2.5 * smooth(-sd_slits(x, y) / 1.2);
     return h;
 }
@@ -288,9 +304,9 @@ rgb8 to8(colour c) {
     return {q(c.r), q(c.g), q(c.b)};
 }
 
-}  // namespace
-
-bytes make_skin() {
+// The face in full colour, drawn with `pressed_button` pressed; only the pixels inside
+// (x0, y0)-(x1, y1) are drawn, the rest keeps the outside colour.
+std::vector<colour> render_face(int x0, int y0, int x1, int y1) {
     // The body: inside the outline, and a margin of 2.5 pixels past it, so that no rounding
     // of the window's region can show the outside colour at the rim.
     std::vector<double> depth(size_t(W * H));  // distance in from the outline; < 0 outside
@@ -341,8 +357,8 @@ bytes make_skin() {
     // Feature heights at every sample, with a border of one sample, for their slopes.
     constexpr int GW = W * SUB + 2, GH = H * SUB + 2;
     std::vector<double> heights(size_t(GW * GH));
-    for (int gy = 0; gy < GH; ++gy)
-        for (int gx = 0; gx < GW; ++gx)
+    for (int gy = y0 * SUB; gy < std::min(GH, y1 * SUB + 2); ++gy)
+        for (int gx = x0 * SUB; gx < std::min(GW, x1 * SUB + 2); ++gx)
             heights[size_t(gy * GW + gx)] =
                 feature_height((gx - 1 + 0.5) / SUB, (gy - 1 + 0.5) / SUB);
 
@@ -350,8 +366,8 @@ bytes make_skin() {
     constexpr double RIM = 14;    // width of the rounded rim, pixels
     constexpr double BROAD = 70;  // width of the face's gentle curve toward the rim
     std::vector<colour> image(size_t(W * H), OUTSIDE);
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             if (!body[size_t(y * W + x)]) continue;
             // Slope of the rounded rim, from the distance field.
             double d = std::max(0.0, depth[size_t(y * W + x)]);
@@ -395,7 +411,7 @@ bytes make_skin() {
                             fgx += (px - LAMP_X) / 6, fgy += (py - LAMP_Y) / 6;
                         }
                     } else if (sd_pad(px, py) < 0) {
-                        base = PAD;
+                        base = in_pressed(px, py) ? PAD * 0.7 : PAD;
                         shine = 0.45;
                         // Arrows pressed into the ends of the arms.
                         double ax = px - PAD_X, ay = py - PAD_Y;
@@ -407,8 +423,8 @@ bytes make_skin() {
                             base = PAD * 1.9;
                         if (std::hypot(ax, ay) < 6) base = PAD * 0.8;
                     } else if (sd_buttons(px, py) < 0) {
-                        base = BUTTON;
-                        shine = 0.9;
+                        base = in_pressed(px, py) ? BUTTON * 0.78 : BUTTON;
+                        shine = in_pressed(px, py) ? 0.4 : 0.9;
                     } else {
                         base = sd_pad_dish(px, py) < 0 || sd_button_dishes(px, py) < 0 ? BODY_DISH
                                                                                        : BODY;
@@ -430,6 +446,53 @@ bytes make_skin() {
             }
             image[size_t(y * W + x)] = sum * (1.0 / (SUB * SUB));
         }
+    }
+    return image;
+}
+
+// The nearest colour of the palette, its index 0 (the outside) left out.
+uint8_t nearest_index(const std::vector<rgb8>& palette, rgb8 c) {
+    int best = 1, bd = 1 << 30;
+    for (int k = 1; k < COLOURS; ++k) {
+        int d = weighted_distance(c, palette[size_t(k)]);
+        if (d < bd) bd = d, best = k;
+    }
+    return uint8_t(best);
+}
+
+// An 8-bit bottom-up BMP file of `w` x `h` pixels (w a multiple of 4) with the palette.
+bytes bmp_file(int w, int h, const std::vector<rgb8>& palette, const std::vector<uint8_t>& index) {
+    bytes b;
+    const uint32_t pixels_at = 14 + 40 + COLOURS * 4;
+    b.push_back('B'), b.push_back('M');
+    put32(b, pixels_at + uint32_t(w * h));
+    put16(b, 0), put16(b, 0);
+    put32(b, pixels_at);
+    put32(b, 40);
+    put32(b, uint32_t(w));
+    put32(b, uint32_t(h));
+    put16(b, 1);
+    put16(b, 8);
+    put32(b, 0);
+    put32(b, uint32_t(w * h));
+    put32(b, 2835), put32(b, 2835);
+    put32(b, COLOURS), put32(b, 0);
+    for (const rgb8& c : palette)
+        b.push_back(c.b), b.push_back(c.g), b.push_back(c.r), b.push_back(0);
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) b.push_back(index[size_t(y * w + x)]);
+    return b;
+}
+
+}  // namespace
+
+std::vector<asset_file> make_skin_files() {
+    pressed_button = -1;
+    const std::vector<colour> image = render_face(0, 0, W, H);
+    std::vector<uint8_t> body(size_t(W * H));
+    for (int i = 0; i < W * H; ++i) {
+        const colour& c = image[size_t(i)];
+        body[size_t(i)] = c.r != OUTSIDE.r || c.g != OUTSIDE.g || c.b != OUTSIDE.b;
     }
 
     // Reduce the face to 235 colours; index 0 is the outside alone.
@@ -457,24 +520,23 @@ bytes make_skin() {
         index[size_t(i)] = found->second;
     }
 
-    bytes b;
-    const uint32_t pixels_at = 14 + 40 + COLOURS * 4;
-    b.push_back('B'), b.push_back('M');
-    put32(b, pixels_at + W * H);
-    put16(b, 0), put16(b, 0);
-    put32(b, pixels_at);
-    put32(b, 40);
-    put32(b, W);
-    put32(b, H);
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, 0);
-    put32(b, W * H);
-    put32(b, 2835), put32(b, 2835);
-    put32(b, COLOURS), put32(b, 0);
-    for (const rgb8& c : palette)
-        b.push_back(c.b), b.push_back(c.g), b.push_back(c.r), b.push_back(0);
-    for (int y = H - 1; y >= 0; --y)
-        for (int x = 0; x < W; ++x) b.push_back(index[size_t(y * W + x)]);
-    return b;
+    std::vector<asset_file> files = {{"skin.bmp", bmp_file(W, H, palette, index)}};
+
+    // The pressed pictures, in the skin's colours: each button drawn pressed alone, its
+    // rectangle taken from that drawing.
+    std::vector<uint8_t> pressed(size_t(PRESSED_WIDTH * PRESSED_HEIGHT), 0);
+    for (int k = 0; k < DEVICE_BUTTON_COUNT; ++k) {
+        const DeviceButtonPlace& p = DEVICE_BUTTONS[k];
+        pressed_button = k;
+        const std::vector<colour> face = render_face(p.x, p.y, p.x + p.width, p.y + p.height);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const size_t at = size_t((p.y + y) * W + p.x + x);
+                pressed[size_t((p.picture_top + y) * PRESSED_WIDTH + x)] =
+                    body[at] ? nearest_index(palette, to8(face[at])) : index[at];
+            }
+    }
+    pressed_button = -1;
+    files.push_back({"pressed.bmp", bmp_file(PRESSED_WIDTH, PRESSED_HEIGHT, palette, pressed)});
+    return files;
 }
