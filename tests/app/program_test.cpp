@@ -469,7 +469,9 @@ TEST_P(DamagedSkin, MeansNoWindow) {
     std::vector<uint8_t> skin;
     for (const win::ResourceEntry* e = base; e < base + count; ++e) {
         table.push_back(*e);
-        if (win::IS_INTRESOURCE(e->type) || strcasecmp(e->type, "VORNIK") != 0) continue;
+        if (win::IS_INTRESOURCE(e->type) || strcasecmp(e->type, "VORNIK") != 0 ||
+            e->name != win::MAKEINTRESOURCEA(101))  // the skin, not the pressed pictures
+            continue;
         skin.assign(static_cast<const uint8_t*>(e->data),
                     static_cast<const uint8_t*>(e->data) + e->size);
         GetParam().damage(&skin, &table.back().size);
