@@ -9,4 +9,10 @@ if(EXISTS "${usr}/bin/vornik")
   if(NOT left)
     file(REMOVE_RECURSE "${usr}/bin")
   endif()
+  # The compilers' notes (.comment) are of no use in the package; strip left them.
+  execute_process(COMMAND objcopy --remove-section=.comment "${usr}/games/vornik"
+                  RESULT_VARIABLE removed)
+  if(NOT removed EQUAL 0)
+    message(FATAL_ERROR "objcopy could not remove .comment from the program")
+  endif()
 endif()

@@ -31,12 +31,12 @@ constexpr int PRESSED_WIDTH = 52;    // the pressed pictures' width (a multiple 
 constexpr int PRESSED_HEIGHT = 264;  // all six one under the other
 
 constexpr DeviceButtonPlace DEVICE_BUTTONS[DEVICE_BUTTON_COUNT] = {
-    {84, 494, 108, 518, false, 78, 488, 40, 40, 0},     // up arm
-    {84, 542, 108, 566, false, 78, 536, 40, 40, 40},    // down arm
-    {60, 518, 84, 542, false, 54, 512, 40, 40, 80},     // left arm
+    {84, 494, 108, 518, false, 78, 488, 40, 40, 0},      // up arm
+    {84, 542, 108, 566, false, 78, 536, 40, 40, 40},     // down arm
+    {60, 518, 84, 542, false, 54, 512, 40, 40, 80},      // left arm
     {108, 518, 132, 542, false, 102, 512, 40, 40, 120},  // right arm
-    {217, 513, 255, 551, true, 211, 507, 52, 52, 160},  // SWAP
-    {269, 481, 307, 519, true, 263, 475, 52, 52, 212},  // NEXT
+    {217, 513, 255, 551, true, 211, 507, 52, 52, 160},   // SWAP
+    {269, 481, 307, 519, true, 263, 475, 52, 52, 212},   // NEXT
 };
 
 // The button under the frame's client point (x, y), or -1.

@@ -78,18 +78,18 @@ const KeptCase KEPT_CASES[] = {
     {"symlink_to_a_long_file",
      [] {
          write_bytes("elsewhere.txt", LONG_FILE);
-         symlink("elsewhere.txt", "vornik.ini");
+         EXPECT_EQ(symlink("elsewhere.txt", "vornik.ini"), 0);
      },
      "longer than 256 bytes", DEFAULTS, nullptr},
     {"symlink_to_a_read_only_file",
      [] {
          write_bytes("elsewhere.txt", OWN_FILE);
          chmod("elsewhere.txt", 0444);
-         symlink("elsewhere.txt", "vornik.ini");
+         EXPECT_EQ(symlink("elsewhere.txt", "vornik.ini"), 0);
      },
      "read-only", with({{UP, 1}, {HIGH, 4321}}), OWN_FILE},
-    {"symlink_loop", [] { symlink("vornik.ini", "vornik.ini"); }, "cannot be read", DEFAULTS,
-     nullptr},
+    {"symlink_loop", [] { EXPECT_EQ(symlink("vornik.ini", "vornik.ini"), 0); }, "cannot be read",
+     DEFAULTS, nullptr},
     {"folder", [] { mkdir("vornik.ini", 0700); }, "not a regular file", DEFAULTS, nullptr},
     {"pipe", [] { mkfifo("vornik.ini", 0600); }, "not a regular file", DEFAULTS, nullptr},
 };
@@ -177,7 +177,7 @@ void PrintTo(const MissingCase& c, std::ostream* out) {
 const MissingCase MISSING_CASES[] = {
     {"nothing", [] {}},
     {"empty_file", [] { write_bytes("vornik.ini", ""); }},
-    {"dangling_symlink", [] { symlink("nowhere/at/all", "vornik.ini"); }},
+    {"dangling_symlink", [] { EXPECT_EQ(symlink("nowhere/at/all", "vornik.ini"), 0); }},
 };
 
 class Missing : public folder_test::WorkingFolder,

@@ -69,9 +69,9 @@ class DeviceButtons : public e2e::DesktopProgram {
     }
 
     void save(const std::string& name) {
-        sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/" + name +
-                                     (GetParam() ? "_wm" : "") + ".png",
-                                 frame_.x, frame_.y + 440, e2e::SKIN_WIDTH, 180);
+        sdltest::save_screenshot(
+            std::string(VORNIK_SCREENSHOT_DIR) + "/" + name + (GetParam() ? "_wm" : "") + ".png",
+            frame_.x, frame_.y + 440, e2e::SKIN_WIDTH, 180);
     }
 };
 
@@ -80,24 +80,29 @@ TEST_P(DeviceButtons, PressedTheyShowDownAndActAndTheBodyStillDrags) {
     point_at(DEVICE_SWAP);
     EXPECT_TRUE(sdltest::xdotool({"mousedown", "1"}));
     int pressed = 0, skin = 0;
-    EXPECT_TRUE(sdltest::wait_until(3000, [&] {
-        count_pressed(DEVICE_SWAP, &pressed, &skin);
-        return skin == 0 && pressed > 0;
-    })) << "held SWAP: " << pressed << " pixels pressed, " << skin << " of the skin";
+    EXPECT_TRUE(sdltest::wait_until(3000,
+                                    [&] {
+                                        count_pressed(DEVICE_SWAP, &pressed, &skin);
+                                        return skin == 0 && pressed > 0;
+                                    }))
+        << "held SWAP: " << pressed << " pixels pressed, " << skin << " of the skin";
     save("swap_held");
     EXPECT_TRUE(sdltest::xdotool({"mousemove_relative", "--", "6", "4"}));
     sdltest::sleep_ms(200);
     EXPECT_EQ(frame().x, frame_.x) << "a press on SWAP dragged the window";
     EXPECT_TRUE(sdltest::xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(sdltest::wait_until(3000, [&] {
-        count_pressed(DEVICE_SWAP, &pressed, &skin);
-        return pressed == 0 && skin > 0;
-    })) << "let go: " << pressed << " pixels still pressed";
+    EXPECT_TRUE(sdltest::wait_until(3000,
+                                    [&] {
+                                        count_pressed(DEVICE_SWAP, &pressed, &skin);
+                                        return pressed == 0 && skin > 0;
+                                    }))
+        << "let go: " << pressed << " pixels still pressed";
     save("swap_let_go");
     // Like the swap key, it ended GAME START.
-    EXPECT_TRUE(wait_for_shot(3000, [](const Shot& shot, const Geometry& f) {
-        return !e2e::shows(shot, f.x, f.y, "start");
-    })) << "SWAP did not end GAME START" << ended();
+    EXPECT_TRUE(wait_for_shot(
+        3000,
+        [](const Shot& shot, const Geometry& f) { return !e2e::shows(shot, f.x, f.y, "start"); }))
+        << "SWAP did not end GAME START" << ended();
 
     // NEXT: a row at once, long before the first row would rise by itself (about 3.9 s).
     std::vector<uint32_t> before = e2e::play_screen(shot(), frame_.x, frame_.y);
@@ -107,7 +112,8 @@ TEST_P(DeviceButtons, PressedTheyShowDownAndActAndTheBodyStillDrags) {
         const std::vector<uint32_t> now = e2e::play_screen(shot, f.x, f.y);
         int changed = 0;
         for (int y = 65 + 18 * 9; y < 65 + 18 * 10; ++y)
-            for (int x = 15; x < 155; ++x) changed += now[size_t(y * 179 + x)] != before[size_t(y * 179 + x)];
+            for (int x = 15; x < 155; ++x)
+                changed += now[size_t(y * 179 + x)] != before[size_t(y * 179 + x)];
         return changed > 100;
     };
     EXPECT_TRUE(wait_for_shot(1500, bottom_row_changed)) << "a click on NEXT raised no row";
@@ -130,11 +136,13 @@ TEST_P(DeviceButtons, PressedTheyShowDownAndActAndTheBodyStillDrags) {
                                   "mousedown", "1", "sleep", "0.2", "mousemove_relative", "--",
                                   "40", "30", "sleep", "0.2", "mouseup", "1"}));
     Geometry moved;
-    EXPECT_TRUE(sdltest::wait_until(3000, [&] {
-        moved = frame();
-        return moved.x == frame_.x + 40 && moved.y == frame_.y + 30;
-    })) << "the drag put the window at " << moved.x << "," << moved.y << " from " << frame_.x
-        << "," << frame_.y;
+    EXPECT_TRUE(sdltest::wait_until(3000,
+                                    [&] {
+                                        moved = frame();
+                                        return moved.x == frame_.x + 40 && moved.y == frame_.y + 30;
+                                    }))
+        << "the drag put the window at " << moved.x << "," << moved.y << " from " << frame_.x << ","
+        << frame_.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, DeviceButtons, ::testing::Bool(), e2e::desktop_name);

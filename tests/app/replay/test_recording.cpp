@@ -314,7 +314,7 @@ TEST_F(ReplayFile, AnUnendedRecordingIsShownWithANote) {
         std::fclose(out);
         std::rewind(err);
         char text[512] = {};
-        std::fread(text, 1, sizeof text - 1, err);
+        EXPECT_GT(std::fread(text, 1, sizeof text - 1, err), 0u);
         std::fclose(err);
         EXPECT_EQ(std::string(text), "vornik: the recording " + path +
                                          " has no end (its game did not end normally); showing "
@@ -337,7 +337,7 @@ TEST_F(ReplayFile, ASessionWithoutStepsLeavesTheFileAsItWas) {
         std::fclose(out);
         std::rewind(err);
         char text[512] = {};
-        std::fread(text, 1, sizeof text - 1, err);
+        EXPECT_GT(std::fread(text, 1, sizeof text - 1, err), 0u);
         std::fclose(err);
         EXPECT_EQ(std::string(text),
                   "vornik: no step was played; the recording " + path + " was not written\n");
@@ -374,7 +374,7 @@ TEST_F(ReplayFile, RecordingRefusesWhatIsNotARecordingFile) {
         EXPECT_FALSE(replaying());
         std::rewind(err);
         char text[512] = {};
-        std::fread(text, 1, sizeof text - 1, err);
+        EXPECT_GT(std::fread(text, 1, sizeof text - 1, err), 0u);
         std::fclose(err);
         const std::string expected = c.said[0] == ':'
                                          ? "vornik: cannot write the recording " + c.path + c.said

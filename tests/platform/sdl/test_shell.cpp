@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -36,7 +37,8 @@ class OpenAddressTest : public ::testing::Test {
     }
     void TearDown() override {
         setenv("PATH", old_path_.c_str(), 1);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        std::error_code ignored;  // a folder left in /tmp fails nothing
+        std::filesystem::remove_all(dir_, ignored);
     }
     // What the stand-in was given, waiting for it at most two seconds.
     std::string recorded() {
