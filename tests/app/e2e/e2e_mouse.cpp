@@ -154,12 +154,17 @@ TEST_P(MouseControl, RisesLeaveTheCursorUnderTheArrow) {
     save(std::string("mouse_after_rises") + (GetParam() ? "_wm" : "") + ".png");
     EXPECT_TRUE(stayed) << "after three rises the cursor's lower half stands in row " << lower_row
                         << ", the arrow over row 5";
+    // A click there swaps: its sound, once the start's fanfare (which no other sound breaks
+    // into) is over.
     const std::string audio = (folder() / "audio.raw").string();
     std::string detail;
-    click(1);
-    EXPECT_TRUE(sdltest::wait_until(
-        5000, [&] { return e2e::audio_holds(audio, 140, &detail); }, 100))
-        << "no swap sound: " << detail;
+    bool swapped = false;
+    for (int i = 0; i < 30 && !swapped; ++i) {
+        click(1);
+        swapped = sdltest::wait_until(
+            400, [&] { return e2e::audio_holds(audio, 140, &detail); }, 100);
+    }
+    EXPECT_TRUE(swapped) << "no swap sound: " << detail;
 }
 
 TEST_P(MouseControl, RightClicksTopOutAndAClickOnYesPlaysAgain) {
