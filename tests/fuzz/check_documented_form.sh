@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fuzz.documented_form: the README's long fuzz run, started as written from the project's
+# fuzz.documented_form: the long fuzz run of docs/tests.md, started as written from the project's
 # root (RELATIVE_BUILD: the fuzz build folder as a path from there), for two seconds and in two
 # jobs. It must find its folders, end with status 0, remove its scratch folder and leave no
 # fuzz-N.log in the project's root.

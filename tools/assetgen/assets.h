@@ -24,6 +24,12 @@ std::vector<asset_file> make_icon_pngs();  // icon-<N>.png: the desktop's icon a
 // The desktop theme sizes the icon is drawn at, pixels square.
 constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 96, 128, 192, 256};
 std::vector<asset_file> make_sounds();  // the eight .wav effects
+// chain.png: a chain that links, drawn from the sheet's panel pictures, for the README and the
+// manual (installed beside it)
+bytes make_chain_picture();
+
+// An 8-bit RGBA PNG file of `width` x `height` pixels, rows from the top.
+bytes encode_png(int width, int height, const std::vector<uint8_t>& rgba);
 
 // Little-endian writers shared by the makers.
 inline void put16(bytes& b, uint32_t v) {

@@ -330,7 +330,16 @@ void png_chunk(bytes& out, const char* type, const bytes& data) {
 // An 8-bit RGBA PNG file, every row with the Paeth filter, deflated at zlib's best level
 // (the same bytes for the same pixels with the same zlib).
 bytes encode_png(int size, const std::vector<uint8_t>& rgba) {
-    const size_t stride = size_t(size) * 4;
+    return ::encode_png(size, size, rgba);
+}
+
+}  // namespace
+
+// An 8-bit RGBA PNG file, every row with the Paeth filter, deflated at zlib's best level
+// (the same bytes for the same pixels with the same zlib).
+bytes encode_png(int width, int height, const std::vector<uint8_t>& rgba) {
+    const int size = height;
+    const size_t stride = size_t(width) * 4;
     bytes filtered;
     for (int y = 0; y < size; ++y) {
         filtered.push_back(4);  // Paeth
@@ -353,15 +362,13 @@ bytes encode_png(int size, const std::vector<uint8_t>& rgba) {
 
     bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     bytes header;
-    put32be(header, uint32_t(size)), put32be(header, uint32_t(size));
+    put32be(header, uint32_t(width)), put32be(header, uint32_t(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no interlace
     png_chunk(png, "IHDR", header);
     png_chunk(png, "IDAT", packed);
     png_chunk(png, "IEND", {});
     return png;
 }
-
-}  // namespace
 
 bytes make_icon() {
     constexpr int SIZE = 32;

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     for (asset_file& s : make_skin_files()) files.push_back(std::move(s));
     for (asset_file& s : make_sounds()) files.push_back(std::move(s));
     for (asset_file& s : make_icon_pngs()) files.push_back(std::move(s));
+    files.push_back({"chain.png", make_chain_picture()});
     for (const asset_file& f : files) {
         const std::string path = folder + "/" + f.name;
         if (!write_file(path, f.data)) {

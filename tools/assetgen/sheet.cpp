@@ -506,3 +506,40 @@ bytes make_sheet() {
     for (int d = 0; d < 10; ++d) s.add_pair(digit(d), 66484 + 480 * d, 66724 + 480 * d);
     return s.out;
 }
+
+// The picture of a chain for the manuals: three rows of the field's grid, the middle one a
+// chain that links from the left edge to the right with all four shapes (/, v, \, ^, /), each
+// joining the next at a corner it shares; above and below it, panels that touch the chain
+// nowhere but at one end, in a paler green. Drawn with the sheet's own panel pictures and
+// colours, three times larger, as a PNG.
+bytes make_chain_picture() {
+    constexpr int COLS = 5, ROWS = 3, CELL_W = 28, CELL_H = 18, ZOOM = 3;
+    picture p(COLS * CELL_W + 1, ROWS * CELL_H + 1, 13);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const bool vline = x % CELL_W == 0, hline = y % CELL_H == 0;
+            if (vline || hline) p.set(x, y, 11);
+            if (vline && hline) p.set(x, y, 9);
+        }
+    struct placed {
+        int row, col, shape;
+        uint8_t ink;  // palette index of the line
+    };
+    const placed PANELS[] = {
+        {1, 0, 1, 0}, {1, 1, 4, 0}, {1, 2, 2, 0}, {1, 3, 3, 0}, {1, 4, 1, 0},  // the chain
+        {0, 1, 2, 7}, {0, 3, 4, 7}, {2, 0, 3, 7}, {2, 2, 1, 7}, {2, 4, 2, 7},  // loose panels
+    };
+    for (const placed& k : PANELS) {
+        const picture line = panel_shape(k.shape);
+        for (int y = 0; y < line.h; ++y)
+            for (int x = 0; x < line.w; ++x)
+                if (line.at(x, y) != CLEAR) p.set(k.col * CELL_W + x, k.row * CELL_H + y, k.ink);
+    }
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < p.h * ZOOM; ++y)
+        for (int x = 0; x < p.w * ZOOM; ++x) {
+            const rgb c = GREENS[p.at(x / ZOOM, y / ZOOM)];
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
+        }
+    return encode_png(p.w * ZOOM, p.h * ZOOM, rgba);
+}
