@@ -201,6 +201,10 @@ bool close_recording() {
     if (header_kept) {
         std::fprintf(messages, "vornik: the recording %s holds the first %u steps\n", file_name,
                      kept_steps);
+    } else if (!out_started) {
+        // It could not even be emptied: whatever was there is still there.
+        if (out_created) win::DeleteFileA(file_name);
+        std::fprintf(messages, "vornik: the recording %s was not written\n", file_name);
     } else {
         // Not even its header: no recording at all, which no replay could show.
         win::DeleteFileA(file_name);
