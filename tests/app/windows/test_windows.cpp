@@ -248,6 +248,44 @@ TEST_F(Wine, StartsWithTheDeviceItsOutlineAndGameStart) {
                        << " pixels unlike the Linux build, score " << score << ended();
 }
 
+// A drag on the skin moves the window by the pointer's travel, its outline and skin with it.
+TEST_F(Wine, ADragOnTheSkinMovesTheDevice) {
+    write_file("vornik.ini", "MOUSE=0\r\n");
+    start_windows();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(windows_become(1));
+    const Geometry before = frame();
+    const std::string gx = std::to_string(before.x + SKIN_X),
+                      gy = std::to_string(before.y + SKIN_Y);
+    ASSERT_TRUE(sdltest::xdotool({"mousemove", gx,
+                                  gy,          "mousedown",
+                                  "1",         "sleep",
+                                  "0.2",       "mousemove_relative",
+                                  "--",        "100",
+                                  "20",        "sleep",
+                                  "0.05",      "mousemove_relative",
+                                  "--",        "10",
+                                  "10",        "sleep",
+                                  "0.2",       "mouseup",
+                                  "1"}));
+    Geometry after;
+    EXPECT_TRUE(sdltest::wait_until(5000,
+                                    [&] {
+                                        after = frame();
+                                        return after.x == before.x + 110 &&
+                                               after.y == before.y + 30;
+                                    }))
+        << "the window is at " << after.x << "," << after.y << ", from " << before.x << ","
+        << before.y;
+    e2e::StartCheck c;
+    EXPECT_TRUE(wait_for_shot(5000,
+                              [&](const Shot& s, const Geometry& f) {
+                                  c = e2e::check_start(s, f.x, f.y, ROOT);
+                                  return c.skin_wrong == 0 && c.outside_wrong == 0;
+                              }))
+        << "skin " << c.skin_wrong << ", outside " << c.outside_wrong << " pixels wrong";
+}
+
 TEST_F(Wine, KeysPlayAndTheMenuOpensAndClosesTheBoxes) {
     write_file("vornik.ini", "MOUSE=0\r\n");
     start_windows();
