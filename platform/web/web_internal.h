@@ -29,6 +29,7 @@ struct NativeWindow {
     bool topmost = false;       // above every other window of ours
     uint64_t raised = 0;        // stacking order: higher is nearer the top
     std::vector<uint8_t> mask;  // the outline, width x height bytes; empty: the rectangle
+    int zoom = 1;               // screen pixels per presented pixel, each way (--scale)
     NativeWindow* owner = nullptr;
     void* layer_window = nullptr;  // the layer's handle
 };

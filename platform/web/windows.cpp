@@ -10,9 +10,9 @@
 
 // ---- The page's side (page/vornik.js: VORNIK_PAGE) ------------------------------------------
 // clang-format off
-EM_JS(void, page_create, (int id, int width, int height, int popup, int caption,
+EM_JS(void, page_create, (int id, int width, int height, int zoom, int popup, int caption,
                          const char* title), {
-    VORNIK_PAGE.create(id, width, height, popup != 0, caption != 0, UTF8ToString(title));
+    VORNIK_PAGE.create(id, width, height, zoom, popup != 0, caption != 0, UTF8ToString(title));
 });
 EM_JS(void, page_caption, (int id, const char* title), {
     VORNIK_PAGE.caption(id, UTF8ToString(title));
@@ -40,6 +40,7 @@ EM_JS(void, page_icon, (const uint8_t* rgba, int width, int height), {
 EM_JS(void, page_cursor, (int visible), { VORNIK_PAGE.cursor(visible != 0); });
 EM_JS(int, page_zoom_now, (), { return VORNIK_PAGE.zoom; });
 EM_JS(int, page_has_focus, (), { return document.hasFocus() ? 1 : 0; });
+EM_JS(void, page_area, (int* out), { VORNIK_PAGE.area(out); });
 // clang-format on
 
 namespace {
@@ -162,13 +163,14 @@ NativeWindow* window_create(const NativeWindowDesc& d) {
     w->topmost = d.topmost;
     w->owner = d.owner;
     w->layer_window = d.layer_window;
+    w->zoom = std::max(d.zoom, 1);
     ws.live[slot] = w;
     // The program's first own window is the frame: the page is laid out around it.
     if (!ws.anchored && !d.popup) {
         ws.anchored = true;
         page_anchor(w->x, w->y, w->width, w->height);
     }
-    page_create(w->id, w->width, w->height, d.popup ? 1 : 0, d.caption ? 1 : 0,
+    page_create(w->id, w->width, w->height, w->zoom, d.popup ? 1 : 0, d.caption ? 1 : 0,
                 d.title ? d.title : "");
     page_place(w->id, w->x, w->y, w->width, w->height);
     if (!d.popup && d.title) page_title(d.title);
@@ -231,7 +233,18 @@ void window_set_shape(NativeWindow* w, const uint8_t* mask, int width, int heigh
         return;
     }
     w->mask.assign(mask, mask + size_t(width) * size_t(height));
-    page_shape(w->id, mask, width, height);
+    if (w->zoom == 1) {
+        page_shape(w->id, mask, width, height);
+        return;
+    }
+    // The canvas holds the presented pixels: the outline at their size, one byte each.
+    const int sw = std::max(width / w->zoom, 1), sh = std::max(height / w->zoom, 1);
+    std::vector<uint8_t> small(size_t(sw) * size_t(sh));
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            small[size_t(y) * size_t(sw) + size_t(x)] =
+                w->mask[size_t(y * w->zoom) * size_t(width) + size_t(x * w->zoom)];
+    page_shape(w->id, small.data(), sw, sh);
 }
 
 void window_set_icon(NativeWindow* w, const uint8_t* rgba, int width, int height) {
@@ -268,9 +281,11 @@ Density desktop_density() {
     return Density{0, 0};
 }
 
-// The page is the desktop: its windows are placed inside it by the page itself.
+// The page is the desktop: the part of the screen it shows.
 WorkArea desktop_work_area() {
-    return WorkArea{0, 0, 0, 0};
+    int area[4] = {0, 0, 0, 0};  // x, y, width, height
+    page_area(area);
+    return WorkArea{area[0], area[1], area[2], area[3]};
 }
 
 void cursor_visible(bool visible) {

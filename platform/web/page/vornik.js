@@ -121,16 +121,18 @@ var VORNIK_PAGE = (function () {
     layout();
   };
 
-  page.create = function (id, width, height, popup, caption, title) {
+  // `width` x `height`: screen pixels; the canvas holds the presented pixels, `zoom` times
+  // fewer each way.
+  page.create = function (id, width, height, zoom, popup, caption, title) {
     const canvas = document.createElement("canvas");
-    canvas.width = width;
-    canvas.height = height;
+    canvas.width = Math.max(1, Math.floor(width / zoom));
+    canvas.height = Math.max(1, Math.floor(height / zoom));
     canvas.dataset.window = String(id);
     if (popup) canvas.dataset.popup = "1";
     const context = canvas.getContext("2d");
     const w = {
-      canvas, context, image: context.createImageData(width, height), mask: null,
-      x: 0, y: 0, width, height, box: canvas, bar: null, caption: null,
+      canvas, context, image: context.createImageData(canvas.width, canvas.height), mask: null,
+      x: 0, y: 0, width, height, zoom, box: canvas, bar: null, caption: null,
     };
     desk.appendChild(caption ? make_bar(id, w, title) : canvas);
     page.windows.set(id, w);
@@ -155,9 +157,9 @@ var VORNIK_PAGE = (function () {
     const w = page.windows.get(id);
     if (!w) return;
     if (width !== w.width || height !== w.height) {
-      w.canvas.width = width;
-      w.canvas.height = height;
-      w.image = w.context.createImageData(width, height);
+      w.canvas.width = Math.max(1, Math.floor(width / w.zoom));
+      w.canvas.height = Math.max(1, Math.floor(height / w.zoom));
+      w.image = w.context.createImageData(w.canvas.width, w.canvas.height);
       w.width = width;
       w.height = height;
     }
@@ -183,7 +185,7 @@ var VORNIK_PAGE = (function () {
   };
   page.present = function (id, pixels, width, height, stride, left, top, right, bottom) {
     const w = page.windows.get(id);
-    if (!w || width !== w.width || height !== w.height) return;
+    if (!w || width !== w.canvas.width || height !== w.canvas.height) return;
     const out = new Uint32Array(w.image.data.buffer);
     const mask = w.mask;
     const base = pixels >> 2;
@@ -425,6 +427,16 @@ var VORNIK_PAGE = (function () {
   page.address = function (address) {
     const own = "file:///page/doc/manual.html";
     return address === own ? new URL("manual.html", document.baseURI).href : address;
+  };
+
+  // The page's part of the screen, screen pixels: x, y, width, height into `out` (int[4]).
+  page.area = function (out) {
+    const r = dpr();
+    const x = Math.ceil(-page.origin_x / page.zoom), y = Math.ceil(-page.origin_y / page.zoom);
+    HEAP32[(out >> 2) + 0] = x;
+    HEAP32[(out >> 2) + 1] = y;
+    HEAP32[(out >> 2) + 2] = Math.floor((window.innerWidth * r - page.origin_x) / page.zoom) - x;
+    HEAP32[(out >> 2) + 3] = Math.floor((window.innerHeight * r - page.origin_y) / page.zoom) - y;
   };
 
   page.layout = layout;

@@ -145,6 +145,25 @@ test("the page loads and shows the frame whole, crisp and outlined", async () =>
   await context.close();
 });
 
+test("options reach the game through the page's address: --scale=2 doubles every pixel", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 1300, deviceScaleFactor: 1 });
+  await page.goto(address + "?--scale=2");
+  await wait_for_frame(page);
+  const look = await page.evaluate(() => {
+    const c = document.querySelector("#desk canvas:not([data-popup])");
+    const r = c.getBoundingClientRect();
+    return [c.width, c.height, r.width, r.height];
+  });
+  assert.deepEqual(look, [FRAME_W, FRAME_H, FRAME_W * 2, FRAME_H * 2]);
+  const at = await on_frame(page, SKIN.x, SKIN.y);
+  await page.mouse.click(at.x, at.y, { button: "right" });
+  await pause(300);
+  assert.equal((await popups(page)).length, 1, "no menu");
+  await context.close();
+});
+
 test("the play screen at GAME START has the pixels of this machine's build", async () => {
   const reference = path.join(shots, "start_frame.rgba");
   const made = spawnSync(process.env.VORNIK_START_FRAME, [reference], { encoding: "utf8" });
