@@ -3,9 +3,9 @@
 // at GAME START has the pixels of this machine's own build (tests/app/browser/start_frame); keys
 // move the cursor and swap, and a game pad's D-pad moves it too; a right click opens the menu,
 // and High Score opens its box, which its title bar moves and its close box closes; a drag
-// moves the device; a rebound key survives a reload; in mouse control a touch swaps
-// and a long press opens the menu; a hidden page saves; Exit leaves a page that offers to play
-// again; the sound starts at the first key.
+// moves the device; a rebound key survives a reload; touching the drawn SWAP swaps; in mouse
+// control a touch swaps and a long press opens the menu; a hidden page saves; Exit leaves a page
+// that offers to play again; the sound starts at the first key.
 //
 // Run by ctest in the browser build (tests/app/browser/CMakeLists.txt gives the environment).
 import { test, before, after } from "node:test";
@@ -25,6 +25,7 @@ const puppeteer = require("puppeteer-core");
 const FRAME_W = 356, FRAME_H = 627;
 const SKIN = { x: 30, y: 300 };                      // the body, outside the play screen
 const FIELD = { x: 75 + 15, y: 169 + 65, w: 140, h: 180 };  // the play field's cells
+const SWAP_BUTTON = { x: 236, y: 532 };              // the middle of the drawn SWAP
 
 let server, address, browser;
 const shots = fs.mkdtempSync(path.join(os.tmpdir(), "vornik-page-"));
@@ -364,6 +365,32 @@ test("a rebound key survives a reload", async () => {
   assert.ok(start.equals(await field(page)), "the old key still moves the cursor");
   await press(page, "KeyA");
   assert.ok(!start.equals(await field(page)), "A does not move the cursor");
+  await context.close();
+});
+
+test("touching the drawn SWAP swaps", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open_page(context, { width: 400, height: 700, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await press(page, "Space", 300);  // ends the banner
+  await press(page, "Enter", 900);  // NEXT: a row rises at once
+  for (let i = 0; i < 4; ++i) await press(page, "ArrowDown", 80);
+  for (let i = 0; i < 3; ++i) await press(page, "ArrowLeft", 80);
+  await pause(300);
+  // A column whose swap changes the field, found with the keys; then the touch swaps back.
+  let before, swapped;
+  for (let column = 0; column < 5; ++column) {
+    before = await field(page);
+    await press(page, "Space", 400);
+    swapped = await field(page);
+    if (!before.equals(swapped)) break;
+    await press(page, "ArrowRight");
+  }
+  assert.ok(!before.equals(swapped), "no column swapped");
+  const swap = await on_frame(page, SWAP_BUTTON.x, SWAP_BUTTON.y);
+  await page.touchscreen.tap(swap.x, swap.y);
+  await pause(400);
+  await page.screenshot({ path: path.join(shots, "touch_swap.png") });
+  assert.ok(before.equals(await field(page)), "touching SWAP did not swap the pair back");
   await context.close();
 });
 
