@@ -68,7 +68,18 @@ struct ConsoleOutput {
         if (out) std::freopen("CONOUT$", "w", stdout);
         if (err) std::freopen("CONOUT$", "w", stderr);
     }
-    static bool usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    // A file or a pipe; a console handle only when this process has a console of its own
+    // (one inherited from the shell is not ours to write to until we attach).
+    static bool usable(HANDLE h) {
+        if (h == nullptr || h == INVALID_HANDLE_VALUE) return false;
+        const DWORD type = GetFileType(h);
+        if (type == FILE_TYPE_CHAR) return GetConsoleWindow() != nullptr || !is_console(h);
+        return type != FILE_TYPE_UNKNOWN;
+    }
+    static bool is_console(HANDLE h) {
+        DWORD mode = 0;
+        return GetConsoleMode(h, &mode) != 0;
+    }
 };
 const ConsoleOutput console_output;
 
