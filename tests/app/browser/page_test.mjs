@@ -4,8 +4,9 @@
 // move the cursor and swap, and a game pad's D-pad moves it too; a right click opens the menu,
 // and High Score opens its box, which its title bar moves and its close box closes; a drag
 // moves the device; a rebound key survives a reload; touching the drawn SWAP swaps; in mouse
-// control a touch swaps and a long press opens the menu; a hidden page saves; Exit leaves a page
-// that offers to play again; the sound starts at the first key.
+// control a touch swaps and a long press opens the menu; Web opens the manual in a new tab; a
+// hidden page saves; Exit leaves a page that offers to play again; the sound starts at the
+// first key.
 //
 // Run by ctest in the browser build (tests/app/browser/CMakeLists.txt gives the environment).
 import { test, before, after } from "node:test";
@@ -308,6 +309,22 @@ test("a right click opens the menu, and High Score opens its box", async () => {
   await page.click("#desk .window .close");
   await pause(300);
   assert.equal((await popups(page)).length, 0);
+  await context.close();
+});
+
+test("Web opens the game's manual in a new tab", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open_page(context);
+  const at = await on_frame(page, SKIN.x, SKIN.y);
+  await page.mouse.click(at.x, at.y, { button: "right" });
+  await pause(300);
+  for (let i = 0; i < 4; ++i) await press(page, "ArrowDown", 80);
+  const opened = context.waitForTarget((t) => t.url().endsWith("/manual.html"), { timeout: 5000 });
+  await press(page, "Enter", 300);  // Web
+  const tab = await (await opened).page();
+  await tab.waitForSelector("body");
+  assert.match(await tab.title(), /VORNIK/);
+  assert.equal((await popups(page)).length, 0, "a box says the page could not be opened");
   await context.close();
 });
 
