@@ -195,6 +195,9 @@ bool close_recording() {
     uint8_t record[RECORD_MAX];
     append(record, write_end(steps, last_score, last_hash, bytes_hash, record), 0, false);
     flush_file();
+    // Written is not yet kept: a disk may refuse the data only when it is flushed to it.
+    if (!write_failed && out_started && !win::FlushFileBuffers(out_file))
+        say_write_failure(platform::last_file_error());
     if (!win::CloseHandle(out_file)) say_write_failure(platform::last_file_error());
     out_file = win::INVALID_HANDLE_VALUE;
     if (!write_failed) return true;

@@ -173,6 +173,29 @@ TEST_P(FullDisk, TheFileKeepsItsWholeStepsAndTheEndSaysSo) {
                           std::to_string(kept) + " steps\n");
 }
 
+// A disk that takes every write but refuses them when they are flushed to it: the end is a
+// failure, never a success.
+class FailedFlush : public Replay {
+   protected:
+    void TearDown() override {
+        platform::clear_file_faults();
+        Replay::TearDown();
+    }
+};
+TEST_F(FailedFlush, AtTheEndIsAFailure) {
+    write_settings("MOUSE=1\r\n");
+    // A read-only vornik.ini is never saved: the one flush of the run is the recording's.
+    std::filesystem::permissions(folder / "vornik.ini", std::filesystem::perms::owner_read);
+    start_player(PlayerPlan{true, 2, 11});
+    platform::fail_next_file_step(platform::FILE_STEP_FLUSH);
+    ASSERT_TRUE(run_session(true, recording())) << errors;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(line.rfind("ticks=", 0), 0u) << line;
+    const std::string failed = "vornik: cannot write the recording " + recording() + ": ";
+    EXPECT_NE(errors.find(failed), std::string::npos) << errors;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Writes, FullDisk,
     ::testing::Values(WriteFault{"file_size_limit", 1000, std::nullopt},
