@@ -26,6 +26,21 @@ constexpr uint32_t PAD_BACK = 0x80;  // Back, Select, View, Share: the small one
 constexpr int PAD_STICK_ON = 16384;  // of 32767
 constexpr int PAD_STICK_OFF = 8192;
 
+// That rule for a stick at (`x`, `y`), -32768..32767 with y growing downwards, whose directions
+// were `before` (PAD_ bits) at the previous read: the PAD_ direction bits it gives now. The one
+// rule of every system's pads.
+constexpr uint32_t pad_stick_bits(int x, int y, uint32_t before) {
+    auto direction = [](int along, int across, bool held) {
+        if (along <= 0) return false;
+        if (held) return along >= PAD_STICK_OFF;
+        return along >= PAD_STICK_ON && along >= (across < 0 ? -across : across);
+    };
+    return (direction(-y, x, before & PAD_UP) ? PAD_UP : 0) |
+           (direction(y, x, before & PAD_DOWN) ? PAD_DOWN : 0) |
+           (direction(-x, y, before & PAD_LEFT) ? PAD_LEFT : 0) |
+           (direction(x, y, before & PAD_RIGHT) ? PAD_RIGHT : 0);
+}
+
 struct PadInput {
     uint32_t held;     // PAD_ bits held by any pad now
     uint32_t pressed;  // of those, the ones not held at the previous read

@@ -18,27 +18,6 @@ struct PadsState {
 };
 PadsState state;
 
-int magnitude(int v) {
-    return v < 0 ? -v : v;
-}
-
-// One axis's direction from its component `along` and the other axis's `across`: taken when
-// pushed far enough and more along than across, kept until it comes back near the centre.
-bool direction(int along, int across, bool before) {
-    if (along <= 0) return false;
-    if (before) return along >= PAD_STICK_OFF;
-    return along >= PAD_STICK_ON && along >= magnitude(across);
-}
-
-uint32_t stick_bits(const backend::PadReading& r, uint32_t before) {
-    uint32_t bits = 0;
-    if (direction(-r.stick_y, r.stick_x, before & PAD_UP)) bits |= PAD_UP;
-    if (direction(r.stick_y, r.stick_x, before & PAD_DOWN)) bits |= PAD_DOWN;
-    if (direction(-r.stick_x, r.stick_y, before & PAD_LEFT)) bits |= PAD_LEFT;
-    if (direction(r.stick_x, r.stick_y, before & PAD_RIGHT)) bits |= PAD_RIGHT;
-    return bits;
-}
-
 uint32_t stick_before(int id) {
     for (const StickState& s : state.sticks) {
         if (s.id == id) return s.held;
@@ -56,7 +35,7 @@ PadInput read_pads() {
     for (int i = 0; i < n; ++i) {
         const backend::PadReading& r = readings[i];
         sticks[i].id = r.id;
-        sticks[i].held = stick_bits(r, stick_before(r.id));
+        sticks[i].held = pad_stick_bits(r.stick_x, r.stick_y, stick_before(r.id));
         held |= (r.buttons & (PAD_UP | PAD_DOWN | PAD_LEFT | PAD_RIGHT | PAD_SOUTH | PAD_EAST |
                               PAD_START | PAD_BACK)) |
                 sticks[i].held;

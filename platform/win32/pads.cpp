@@ -36,27 +36,6 @@ void look_for_library() {
     }
 }
 
-int magnitude(int v) {
-    return v < 0 ? -v : v;
-}
-
-// One axis's direction: taken when pushed far enough and more along than across, kept until
-// it comes back near the centre.
-bool direction(int along, int across, bool before) {
-    if (along <= 0) return false;
-    if (before) return along >= PAD_STICK_OFF;
-    return along >= PAD_STICK_ON && along >= magnitude(across);
-}
-
-uint32_t stick_bits(int x, int y, uint32_t before) {  // y grows downwards
-    uint32_t bits = 0;
-    if (direction(-y, x, before & PAD_UP)) bits |= PAD_UP;
-    if (direction(y, x, before & PAD_DOWN)) bits |= PAD_DOWN;
-    if (direction(-x, y, before & PAD_LEFT)) bits |= PAD_LEFT;
-    if (direction(x, y, before & PAD_RIGHT)) bits |= PAD_RIGHT;
-    return bits;
-}
-
 uint32_t button_bits(WORD buttons) {
     static const struct {
         WORD xinput;
@@ -89,7 +68,7 @@ PadInput read_pads() {
         if (!there) continue;
         attached = true;
         const XINPUT_GAMEPAD& pad = reading.Gamepad;
-        state.stick[slot] = stick_bits(pad.sThumbLX, -int(pad.sThumbLY), before);
+        state.stick[slot] = pad_stick_bits(pad.sThumbLX, -int(pad.sThumbLY), before);
         held |= button_bits(pad.wButtons) | state.stick[slot];
     }
     const uint32_t before = state.latest.held;
