@@ -1,5 +1,5 @@
 # The 32-bit Windows program, built on Linux with Debian's mingw-w64 cross compiler
-# (g++-mingw-w64-i686, binutils-mingw-w64-i686). Used by the windows preset.
+# (g++-mingw-w64-i686-win32, binutils-mingw-w64-i686). Used by the windows preset.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
