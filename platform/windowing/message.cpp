@@ -12,6 +12,7 @@
 
 #include "platform/services/sound_player.h"
 #include "platform/windowing/keystate.h"
+#include "platform/windowing/message_log.h"
 #include "platform/windowing/window_internal.h"
 
 namespace platform {
@@ -339,6 +340,7 @@ bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT la
         }
         *out = m;
         if (remove) {
+            if (message_log_on) log_message(m.hwnd, false, m.message, m.wParam, m.lParam);
             ms.taken = true;
             ms.taken_pt = m.pt;
             remove_at(i);
@@ -347,6 +349,7 @@ bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT la
     }
     if (win::HWND w = find_paint(filter, first, last)) {
         *out = make(w, win::WM_PAINT, 0, 0);
+        if (remove && message_log_on) log_message(w, false, win::WM_PAINT, 0, 0);
         return true;  // stays until the window is validated
     }
     return false;
@@ -441,6 +444,7 @@ namespace win {
 
 LRESULT SendMessageA(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     if (!platform::window_valid(w)) return 0;
+    if (platform::message_log_on) platform::log_message(w, true, message, wparam, lparam);
     return w->proc(w, message, wparam, lparam);
 }
 
@@ -483,7 +487,8 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg || !platform::window_valid(msg->hwnd)) return 0;
-    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // Straight to the procedure: the log wrote its line as the message was taken.
+    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all,

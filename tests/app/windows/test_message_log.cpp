@@ -1,0 +1,397 @@
+// The window procedures' messages on both builds for the same script: the Linux program on
+// our layer, the Windows program under Wine on the system's own, each writing the message log
+// (platform/own/message_log.h, VORNIK_MESSAGE_LOG) while xdotool plays the same start, keys,
+// drag, menu, boxes, pause and exit on a private Xvfb. After a short normalisation the two
+// logs must be the same, apart from the differences listed below with the reason each stays.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/e2e/e2e_checks.h"
+#include "tests/platform/sdl/xserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sdltest::Geometry;
+using sdltest::Shot;
+
+constexpr uint32_t ROOT = 0xFFFFFF;  // the test X server's root colour
+
+struct Line {
+    std::string window, how, message, wparam, lparam;
+    // The line without its window: what the comparison of one window's messages looks at.
+    std::string text() const { return how + " " + message + " " + wparam + " " + lparam; }
+};
+
+std::vector<Line> parse(const std::string& log) {
+    std::vector<Line> lines;
+    std::istringstream in(log);
+    std::string row;
+    while (std::getline(in, row)) {
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        std::vector<std::string> f;
+        size_t start = 0;
+        for (;;) {
+            const size_t tab = row.find('\t', start);
+            f.push_back(row.substr(start, tab == std::string::npos ? tab : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (f.size() == 5) lines.push_back({f[0], f[1], f[2], f[3], f[4]});
+    }
+    return lines;
+}
+
+// What one system sends for reasons of its own, to every window: our layer does the same
+// work without a message, and the program leaves these to the default procedure.
+const char* const SYSTEM_ONLY[] = {
+    // The system's window-position and style machinery (its default handling of
+    // WM_WINDOWPOSCHANGED is what sends the WM_SIZE compared here).
+    "0x0003",  // WM_MOVE
+    "0x0024",  // WM_GETMINMAXINFO
+    "0x0046",  // WM_WINDOWPOSCHANGING
+    "0x0047",  // WM_WINDOWPOSCHANGED
+    "0x007C",  // WM_STYLECHANGING
+    "0x007D",  // WM_STYLECHANGED
+    // The non-client area: the frame has none, the boxes' frames are the desktop's.
+    "0x0081",  // WM_NCCREATE
+    "0x0082",  // WM_NCDESTROY
+    "0x0083",  // WM_NCCALCSIZE
+    "0x0085",  // WM_NCPAINT
+    "0x0086",  // WM_NCACTIVATE
+    // Hit testing and the cursor's shape, asked at every pointer event; our layer tests the
+    // region and the children itself.
+    "0x0084",  // WM_NCHITTEST
+    "0x0020",  // WM_SETCURSOR
+    // Wine's bridge to the X window manager asking for icons, palettes and input methods.
+    "0x007F",  // WM_GETICON
+    "0x030F",  // WM_QUERYNEWPALETTE
+    // When the system erases a background (as it shows a window, or in its first paint) is
+    // its own: no class of the program has a brush, so an erase paints nothing.
+    "WM_ERASEBKGND",
+};
+
+// The normalised log of each window of the program, in the order the window got them.
+struct Windows {
+    std::vector<std::string> names;               // in the order they first appear
+    std::vector<std::vector<std::string>> lines;  // of each
+    std::vector<std::string>& of(const std::string& name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return lines[i];
+        names.push_back(name);
+        lines.emplace_back();
+        return lines.back();
+    }
+};
+
+Windows normalised(const std::vector<Line>& log) {
+    Windows out;
+    std::vector<std::pair<std::string, std::string>> last_size;  // window, lParam
+    bool frame_sized = false;
+    for (Line l : log) {
+        bool system_only = false;
+        for (const char* m : SYSTEM_ONLY) system_only = system_only || l.message == m;
+        // The input method's messages (WM_IME_SETCONTEXT to WM_IME_KEYUP).
+        if (l.message.rfind("0x02", 0) == 0) {
+            const unsigned long n = std::stoul(l.message, nullptr, 16);
+            system_only = system_only || (n >= 0x0281 && n <= 0x0291);
+        }
+        if (system_only) continue;
+        // A move with no button held: the desktop makes one whenever a window comes or goes
+        // under a pointer that stays (X's enter events), and the script's moves come merged
+        // as each desktop merges them. A drag's moves stay.
+        if (l.message == "WM_MOUSEMOVE" && l.wparam == "0") continue;
+        // The releases of Enter, which opens and closes the boxes: which window gets one
+        // depends on whether it is taken before or after the focus moved to the box (a race
+        // between the script's release and the box's opening, on both systems).
+        if ((l.message == "WM_KEYUP" || l.message == "WM_SYSKEYUP") && l.wparam == "13") continue;
+        if (l.message == "WM_SIZE") {
+            // A size the window already had tells its procedure nothing; Windows repeats it
+            // from its default handling of WM_WINDOWPOSCHANGED as windows are shown.
+            bool repeated = false;
+            for (auto& [window, size] : last_size) {
+                if (window != l.window) continue;
+                repeated = size == l.lparam;
+                size = l.lparam;
+            }
+            if (repeated) continue;
+            if (std::none_of(last_size.begin(), last_size.end(),
+                             [&](const auto& w) { return w.first == l.window; }))
+                last_size.emplace_back(l.window, l.lparam);
+            // The frame is made at CW_USEDEFAULT: its first size is the system's choice.
+            if (l.window == "vornik" && !frame_sized) l.lparam = "(default)";
+            if (l.window == "vornik") frame_sized = true;
+            // A box's size in pixels follows from the measures of the dialog font, which
+            // differs between the systems.
+            if (l.window != "vornik" && l.window != "window area") l.lparam = "(the font's)";
+        }
+        std::vector<std::string>& lines = out.of(l.window);
+        const std::string t = l.text();
+        // A run of the same message is one: paints follow the clock, moves the desktop's
+        // merging.
+        if (!lines.empty() && lines.back() == t) continue;
+        lines.push_back(t);
+    }
+    return out;
+}
+
+std::string joined(const Windows& w) {
+    std::string s;
+    for (size_t i = 0; i < w.names.size(); ++i)
+        for (const std::string& l : w.lines[i]) s += w.names[i] + " " + l + "\n";
+    return s;
+}
+
+// The differences that stay: in the messages of one window (null: of each), lines of the
+// Windows log and what our layer gives in their place (nothing, for a message it does not
+// send). Each must still be there on both sides.
+struct Difference {
+    const char* window;
+    std::vector<std::string> on_windows, on_linux;
+    const char* why;
+};
+const Difference DIFFERENCES[] = {
+    {nullptr, {"send 0x0018 - -"}, {}, "WM_SHOWWINDOW: ShowWindow tells no window it is shown"},
+    {"vornik", {"send 0x0210 - -"}, {}, "WM_PARENTNOTIFY: the child's creation is not told"},
+    {"vornik", {"queue WM_CHAR 32 1,0,0"}, {}, "WM_CHAR: TranslateMessage makes no characters"},
+    {"vornik", {"queue WM_CHAR 13 1,0,0"}, {}, "WM_CHAR of Enter"},
+    // The menu's notifications to its owner.
+    {"vornik", {"send 0x0211 - -"}, {}, "WM_ENTERMENULOOP"},
+    {"vornik", {"send 0x0116 - -"}, {}, "WM_INITMENU"},
+    {"vornik", {"send 0x0117 - -"}, {}, "WM_INITMENUPOPUP"},
+    {"vornik", {"send 0x011F - -"}, {}, "WM_MENUSELECT"},
+    {"vornik", {"send 0x0125 - -"}, {}, "WM_UNINITMENUPOPUP"},
+    {"vornik", {"send 0x0212 - -"}, {}, "WM_EXITMENULOOP"},
+    {"vornik", {"send 0x0121 - -"}, {}, "WM_ENTERIDLE: a menu's or a box's loop going idle"},
+    {"vornik", {"send 0x001F - -"}, {}, "WM_CANCELMODE to the owner a box disables"},
+    {"vornik",
+     {"send WM_ACTIVATE 1 HI-SCORE", "send WM_SETFOCUS HI-SCORE -"},
+     {"send WM_ACTIVATE 1 HI-SCORE", "send WM_SETFOCUS 0 -"},
+     "the focus comes back from the box, not from nowhere"},
+    {"vornik",
+     {"send WM_ACTIVATE 1 ABOUT", "send WM_SETFOCUS ABOUT -"},
+     {"send WM_ACTIVATE 1 ABOUT", "send WM_SETFOCUS 0 -"},
+     "the focus comes back from the box, not from nowhere"},
+    {"vornik",
+     {"send WM_ACTIVATE 0 0", "send WM_ACTIVATEAPP 0 -", "send WM_KILLFOCUS 0 -"},
+     {"send WM_KILLFOCUS 0 -", "send WM_ACTIVATE 0 0", "send WM_ACTIVATEAPP 0 -"},
+     "the frame loses the focus after its deactivation, as it goes"},
+    // The boxes.
+    {nullptr, {"send 0x0030 - -"}, {}, "WM_SETFONT: our layer has no font objects"},
+    {nullptr, {"send 0x0135 - -"}, {}, "WM_CTLCOLORBTN: our controls draw the classic look"},
+    {nullptr, {"send 0x0136 - -"}, {}, "WM_CTLCOLORDLG"},
+    {nullptr, {"send 0x0138 - -"}, {}, "WM_CTLCOLORSTATIC"},
+    {nullptr,
+     {"send WM_INITDIALOG button 0"},
+     {"send WM_INITDIALOG 0 0"},
+     "WM_INITDIALOG names the control to get the focus"},
+    {nullptr,
+     {"send WM_SETFOCUS 0 -", "send WM_KILLFOCUS button -"},
+     {},
+     "an activated box takes the focus and gives it to its control"},
+    {nullptr, {"send WM_SETFOCUS button -"}, {}, "an ending box takes the focus from its control"},
+    {nullptr, {"send WM_KILLFOCUS vornik -"}, {}, "and gives it to the frame"},
+};
+
+// Replaces every run of `from` in `lines` by `to`; how many there were.
+int replace_all(std::vector<std::string>& lines, const std::vector<std::string>& from,
+                const std::vector<std::string>& to) {
+    int found = 0;
+    for (size_t i = 0; i + from.size() <= lines.size();) {
+        if (!std::equal(from.begin(), from.end(), lines.begin() + long(i))) {
+            ++i;
+            continue;
+        }
+        lines.erase(lines.begin() + long(i), lines.begin() + long(i + from.size()));
+        lines.insert(lines.begin() + long(i), to.begin(), to.end());
+        i += to.size();
+        ++found;
+    }
+    return found;
+}
+
+std::string on_path(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+class MessageLog : public sdltest::ProgramTest {
+   protected:
+    void SetUp() override {
+        wine_ = on_path("wine");
+        if (wine_.empty()) GTEST_SKIP() << "wine is not installed (scripts/install-deps --check)";
+        ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_PROGRAM)) << VORNIK_WINDOWS_PROGRAM;
+        setenv("WINEPREFIX", WINE_PREFIX, 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d", 1);
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        make_prefix();
+    }
+
+    void TearDown() override {
+        ProgramTest::TearDown();
+        if (!wine_.empty()) sdltest::run({"wineserver", "-k"}, 10000);
+    }
+
+    // The prefix that the other Wine tests use, made by whichever test comes first.
+    void make_prefix() {
+        const std::string lock_path = std::string(WINE_PREFIX) + ".lock";
+        const int lock = open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0) << lock_path;
+        flock(lock, LOCK_EX);
+        if (!std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg")) {
+            setenv("WINEARCH", "win32", 1);
+            const sdltest::Result made = sdltest::run({"wineboot", "-i"}, 180000);
+            sdltest::run({"wineserver", "-w"}, 60000);
+            EXPECT_EQ(made.code, 0) << "wineboot -i failed: " << made.out;
+        }
+        close(lock);
+        ASSERT_TRUE(std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg"));
+    }
+
+    static void key(const std::string& name) {
+        EXPECT_TRUE(sdltest::xdotool({"key", name}));
+        std::this_thread::sleep_for(100ms);
+    }
+
+    // Right-clicks the skin, waits for the menu over the point beside the click, and takes
+    // the item `downs` presses of Down away.
+    void choose(int downs) {
+        const Geometry f = frame();
+        const int mx = f.x + SKIN_X, my = f.y + SKIN_Y;
+        const uint32_t skin = shot().at(mx + 10, my + 10);
+        ASSERT_TRUE(
+            sdltest::xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
+        ASSERT_TRUE(wait_for_shot(
+            5000, [&](const Shot& s, const Geometry&) { return s.at(mx + 10, my + 10) != skin; }))
+            << "no menu" << ended();
+        std::this_thread::sleep_for(200ms);
+        for (int i = 0; i < downs; ++i) key("Down");
+        key("Return");
+    }
+
+    void box(int downs, const char* caption) {
+        choose(downs);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(sdltest::find_window(caption, 5000), 0u) << "no " << caption << ended();
+        std::this_thread::sleep_for(300ms);
+        key("Return");
+        ASSERT_TRUE(sdltest::window_gone(caption, 5000)) << caption << " stayed open";
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // The script; the log it wrote.
+    std::vector<Line> play(bool on_windows) {
+        const std::string log = on_windows ? "windows.log" : "linux.log";
+        // A display of its own: the keyboard focus left by the program before is not this
+        // one's (keys go to the window under the pointer only while nothing holds the focus).
+        x_.stop();
+        EXPECT_TRUE(x_.start("800x700x24"));
+        write_file("vornik.ini", "MOUSE=0\r\n");
+        // The pointer over no window where either system may place the frame.
+        EXPECT_TRUE(sdltest::xdotool({"mousemove", "0", "0"}));
+        const std::vector<std::string> env{"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8",
+                                           "VORNIK_MESSAGE_LOG=" + log};
+        if (on_windows) {
+            program_path_ = wine_;
+            start(env, {VORNIK_WINDOWS_PROGRAM});
+        } else {
+            program_path_ = VORNIK_LINUX_PROGRAM;
+            start(env);
+        }
+        if (HasFatalFailure()) return {};
+        // Play: the keys go to the window under the pointer (no window manager).
+        Geometry f = frame();
+        EXPECT_TRUE(sdltest::xdotool(
+            {"mousemove", std::to_string(f.x + SKIN_X), std::to_string(f.y + SKIN_Y)}));
+        EXPECT_TRUE(wait_for_shot(15000,
+                                  [](const Shot& s, const Geometry& g) {
+                                      return e2e::cursor_column(s, g.x, g.y, 5) >= 0 &&
+                                             !e2e::shows(s, g.x, g.y, "start");
+                                  }))
+            << "GAME START did not end" << ended();
+        for (const char* k : {"Left", "Down", "space", "Up"}) key(k);
+        // A drag of the device.
+        f = frame();
+        EXPECT_TRUE(sdltest::xdotool({"mousedown", "1", "sleep", "0.2", "mousemove_relative", "--",
+                                      "100", "20", "sleep", "0.1", "mousemove_relative", "--", "10",
+                                      "10", "sleep", "0.2", "mouseup", "1"}));
+        EXPECT_TRUE(sdltest::wait_until(5000, [&] {
+            const Geometry g = frame();
+            return g.x == f.x + 110 && g.y == f.y + 30;
+        })) << "the drag did not move the device";
+        std::this_thread::sleep_for(300ms);
+        box(3, "High Score");
+        if (HasFatalFailure()) return {};
+        box(5, "Version");
+        if (HasFatalFailure()) return {};
+        choose(1);  // Pause
+        if (HasFatalFailure()) return {};
+        std::this_thread::sleep_for(500ms);
+        choose(6);  // Exit
+        EXPECT_EQ(program_.wait_exit(15000), 0) << ended();
+        if (on_windows) sdltest::run({"wineserver", "-w"}, 10000);
+        return parse(file(log));
+    }
+
+    std::string wine_;
+};
+
+TEST_F(MessageLog, TheSameScriptGivesTheProceduresTheSameMessagesOnBothBuilds) {
+    const std::vector<Line> on_linux = play(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Line> on_windows = play(true);
+    ASSERT_FALSE(HasFatalFailure());
+    Windows l = normalised(on_linux), w = normalised(on_windows);
+    write_file("linux.normalised", joined(l));
+    write_file("windows.normalised", joined(w));
+    for (const Difference& d : DIFFERENCES) {
+        SCOPED_TRACE(d.why);
+        int on_windows = 0, on_linux = 0;
+        for (size_t i = 0; i < w.names.size(); ++i) {
+            if (d.window && w.names[i] != d.window) continue;
+            on_windows += replace_all(w.lines[i], d.on_windows, d.on_linux);
+            if (!d.on_linux.empty())
+                on_linux += replace_all(l.of(w.names[i]), d.on_linux, d.on_linux);
+        }
+        EXPECT_GT(on_windows, 0) << "no longer in the Windows log";
+        if (!d.on_linux.empty()) {
+            EXPECT_GT(on_linux, 0) << "no longer in the Linux log";
+        }
+    }
+    write_file("linux.compared", joined(l));
+    write_file("windows.compared", joined(w));
+    const sdltest::Result diff =
+        sdltest::run({"diff", "-U3", (folder() / "linux.compared").string(),
+                      (folder() / "windows.compared").string()},
+                     5000);
+    for (const char* name : {"vornik", "window area", "HI-SCORE", "ABOUT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(l.of(name).size(), 2u) << "too few messages on Linux";
+        EXPECT_EQ(l.of(name), w.of(name)) << diff.out;
+    }
+    EXPECT_EQ(l.names.size(), w.names.size()) << joined(l) << joined(w);
+}
+
+}  // namespace
