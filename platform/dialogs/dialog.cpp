@@ -279,6 +279,30 @@ const win::IconImage* icon_for(win::HINSTANCE instance, win::LPCSTR name) {
     return nullptr;
 }
 
+// Where a dialog opens, as the system places one: the template's size is its client area's,
+// and so is its place, in dialog units from the owner's client area (from the screen's corner
+// without an owner); DS_CENTER centres the whole window on the work area instead. Then it is
+// moved onto the work area, frame and caption counted: its left and top edges on the area,
+// its right and bottom edges a frame's width inside it. Returns the window rectangle.
+win::RECT dialog_place(const win::DialogTemplate& t, const DialogUnits& u, win::HWND owner,
+                       const win::RECT& m) {
+    const int width = dlu_x(u, t.cx) + m.left + m.right;
+    const int height = dlu_y(u, t.cy) + m.top + m.bottom;
+    win::POINT origin{0, 0};
+    if (owner) win::ClientToScreen(owner, &origin);
+    int x = origin.x + dlu_x(u, t.x) - m.left, y = origin.y + dlu_y(u, t.y) - m.top;
+    const win::RECT a = work_area();
+    if (a.right > a.left && a.bottom > a.top) {
+        if (t.style & win::DS_CENTER) {
+            x = a.left + (a.right - a.left - width) / 2;
+            y = a.top + (a.bottom - a.top - height) / 2;
+        }
+        x = std::max<int>(a.left, std::min<int>(x, a.right - m.right - width));
+        y = std::max<int>(a.top, std::min<int>(y, a.bottom - m.bottom - height));
+    }
+    return {x, y, x + width, y + height};
+}
+
 struct ControlClass {
     const char* name;
     win::LONG kind;      // BS_ or SS_ bits
@@ -414,19 +438,13 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
                          ? text_size_of_points(t.point_size)
                          : UI_TEXT_SIZE;
     const DialogUnits u = dialog_units(size);
-    const int width = dlu_x(u, t.cx), height = dlu_y(u, t.cy);
-    // Centred on the owner, where a player looks; without one, where the template says.
-    int x = dlu_x(u, t.x), y = dlu_y(u, t.y);
-    if (owner_top) {
-        win::RECT r{};
-        win::GetWindowRect(owner_top, &r);
-        x = (r.left + r.right) / 2 - width / 2;
-        y = (r.top + r.bottom) / 2 - height / 2;
-    }
     const win::LONG style = (t.style | win::WS_POPUP) & ~(win::WS_VISIBLE | win::WS_CHILD);
-    win::HWND dialog =
-        win::CreateWindowExA(0, DIALOG_CLASS, t.caption ? t.caption : "", win::DWORD(style), x, y,
-                             width, height, owner_top, nullptr, instance, nullptr);
+    const win::LONG ex_style = (t.style & win::DS_MODALFRAME) ? win::WS_EX_DLGMODALFRAME : 0;
+    const win::RECT place = dialog_place(t, u, owner_top, frame_margins_of(style, ex_style));
+    win::HWND dialog = win::CreateWindowExA(
+        win::DWORD(ex_style), DIALOG_CLASS, t.caption ? t.caption : "", win::DWORD(style),
+        place.left, place.top, place.right - place.left, place.bottom - place.top, owner_top,
+        nullptr, instance, nullptr);
     if (!dialog) {
         release_dialog_classes();
         return -1;

@@ -14,8 +14,6 @@ constexpr int BOX_ICON_GAP = 12;    // between the icon and the text, pixels
 constexpr int BOX_MIN_WIDTH = 140;  // pixels, so that a short text still makes a box
 constexpr int BUTTON_CX = 50;       // the OK button, dialog units
 constexpr int BUTTON_CY = 14;
-constexpr int LONE_X = 96;  // where a box without an owner goes, screen pixels
-constexpr int LONE_Y = 96;
 constexpr win::UINT MB_ICONMASK = 0x000000F0;
 
 win::INT_PTR box_proc(win::HWND box, win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
@@ -97,7 +95,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     controls[n++] = {
         CONTROL_DEFPUSHBUTTON, "OK",      IDOK,      to_dlu_x(u, (width - button_w) / 2),
         to_dlu_y(u, button_y), BUTTON_CX, BUTTON_CY, 0};
-    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    // Centred on the work area, as the system's message boxes are, wherever the owner stands.
+    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
                      0,
                      0,
                      to_dlu_x(u, width),
@@ -107,11 +106,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                      BOX_POINTS,
                      controls,
                      n};
-    if (!window_valid(owner)) {
-        owner = nullptr;
-        t.x = to_dlu_x(u, LONE_X);
-        t.y = to_dlu_y(u, LONE_Y);
-    }
+    if (!window_valid(owner)) owner = nullptr;
     const INT_PTR result = run_dialog(GetModuleHandleA(nullptr), t, owner, box_proc, LPARAM(type));
     return result < 0 ? 0 : int(result);
 }

@@ -29,6 +29,7 @@ inline const LPCSTR RT_STRING = reinterpret_cast<LPCSTR>(uintptr_t(6));
 inline const LPCSTR RT_RCDATA = reinterpret_cast<LPCSTR>(uintptr_t(10));
 
 constexpr LONG DS_MODALFRAME = 0x80;
+constexpr LONG DS_CENTER = 0x0800;  // centred on the work area, whatever the template's place
 constexpr LONG DS_SETFONT = 0x40;
 
 HMODULE GetModuleHandleA(LPCSTR module_name);  // null: the program's own module

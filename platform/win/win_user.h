@@ -90,6 +90,7 @@ constexpr int GWL_ID = -12;        // a child's id
 constexpr int GWL_USERDATA = -21;  // a value of the program's own
 
 // Extended styles.
+constexpr LONG WS_EX_DLGMODALFRAME = 0x00000001;  // a dialog's frame (DS_MODALFRAME)
 constexpr LONG WS_EX_TOPMOST = 0x00000008;
 constexpr LONG WS_EX_ACCEPTFILES = 0x00000010;
 constexpr LONG WS_EX_NOACTIVATE = 0x08000000;  // never activated (popup menus)

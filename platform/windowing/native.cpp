@@ -15,18 +15,18 @@ win::HWND focus_request = nullptr;  // ask the backend to focus it at the next t
 
 // A window's first place lies inside the desktop's work area, so that no part of a box or
 // menu (its OK button) is off the screen: moved, never resized; one larger than the area keeps
-// its top-left corner on the area's. Later moves (a drag) are the player's and stay as made.
+// its top-left corner on the area's. The frame and caption the desktop adds count. Later moves
+// (a drag) are the player's and stay as made.
 void keep_in_work_area(win::HWND t) {
-    const backend::WorkArea a = backend::desktop_work_area();
-    if (a.width <= 0 || a.height <= 0) return;
-    const int n = display_scale();
-    // The area in the program's pixels, whole pixels only.
-    const int left = (a.x + n - 1) / n, top = (a.y + n - 1) / n;
-    const int right = (a.x + a.width) / n, bottom = (a.y + a.height) / n;
-    const int width = t->rect.right - t->rect.left, height = t->rect.bottom - t->rect.top;
-    const int x = std::max<int>(left, std::min<int>(t->rect.left, right - width));
-    const int y = std::max<int>(top, std::min<int>(t->rect.top, bottom - height));
-    t->rect = {x, y, x + width, y + height};
+    const win::RECT a = work_area();
+    if (a.right <= a.left || a.bottom <= a.top) return;
+    const win::RECT m = frame_margins(t);
+    const int width = t->rect.right - t->rect.left + m.left + m.right;
+    const int height = t->rect.bottom - t->rect.top + m.top + m.bottom;
+    const int x = std::max<int>(a.left, std::min<int>(t->rect.left - m.left, a.right - width));
+    const int y = std::max<int>(a.top, std::min<int>(t->rect.top - m.top, a.bottom - height));
+    t->rect = {x + m.left, y + m.top, x + m.left + t->rect.right - t->rect.left,
+               y + m.top + t->rect.bottom - t->rect.top};
 }
 
 void create_native(win::HWND t) {

@@ -25,6 +25,8 @@ constexpr int DEFAULT_Y = 48;
 constexpr int DEFAULT_WIDTH = 640;  // CW_USEDEFAULT size, pixels
 constexpr int DEFAULT_HEIGHT = 480;
 constexpr win::DWORD PROGRAM_THREAD = 1;  // the one thread's id
+constexpr int FIXED_FRAME = 3;            // a captioned window's or a dialog's frame, pixels
+constexpr int CAPTION_HEIGHT = 19;        // the caption bar and its line below, pixels
 
 struct WindowState {
     std::vector<win::ClassRec*> classes;
@@ -249,6 +251,24 @@ win::IconRec* icon_for(const win::IconImage* image) {
 }
 
 }  // namespace
+
+win::RECT frame_margins_of(win::LONG style, win::LONG ex_style) {
+    const bool caption = (style & win::WS_CAPTION) == win::WS_CAPTION;
+    const int frame = caption || (ex_style & win::WS_EX_DLGMODALFRAME) ? FIXED_FRAME : 0;
+    return {frame, frame + (caption ? CAPTION_HEIGHT : 0), frame, frame};
+}
+
+win::RECT frame_margins(win::HWND w) {
+    if (!window_valid(w) || w->parent) return {0, 0, 0, 0};
+    return frame_margins_of(w->style, w->ex_style);
+}
+
+win::RECT work_area() {
+    const backend::WorkArea a = backend::desktop_work_area();
+    if (a.width <= 0 || a.height <= 0) return {0, 0, 0, 0};
+    const int n = display_scale();
+    return {(a.x + n - 1) / n, (a.y + n - 1) / n, (a.x + a.width) / n, (a.y + a.height) / n};
+}
 
 bool within(win::HWND w, win::HWND root) {
     for (; w; w = w->parent) {
@@ -544,6 +564,13 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
             height = platform::DEFAULT_HEIGHT;
         }
     }
+    if (!child) {  // the place and size given are the window rectangle's
+        const RECT m = platform::frame_margins_of(w->style, w->ex_style);
+        x += m.left;
+        y += m.top;
+        width -= m.left + m.right;
+        height -= m.top + m.bottom;
+    }
     width = std::max(width, 0);
     height = std::max(height, 0);
     w->rect = {x, y, x + width, y + height};
@@ -660,16 +687,20 @@ BOOL ShowWindow(HWND w, int command) {
 
 BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint) {
     if (!platform::window_valid(w)) return FALSE;
-    platform::set_geometry(w, x, y, width, height, repaint != FALSE);
+    const RECT m = platform::frame_margins(w);
+    platform::set_geometry(w, x + m.left, y + m.top, width - m.left - m.right,
+                           height - m.top - m.bottom, repaint != FALSE);
     return TRUE;
 }
 
 BOOL SetWindowPos(HWND w, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
     if (!platform::window_valid(w)) return FALSE;
-    int nx = (flags & SWP_NOMOVE) ? w->rect.left : x;
-    int ny = (flags & SWP_NOMOVE) ? w->rect.top : y;
-    int ncx = (flags & SWP_NOSIZE) ? platform::width_of(w) : cx;
-    int ncy = (flags & SWP_NOSIZE) ? platform::height_of(w) : cy;
+    // The place and size given are the window rectangle's; the layer keeps the client area's.
+    const RECT m = platform::frame_margins(w);
+    int nx = (flags & SWP_NOMOVE) ? w->rect.left : x + m.left;
+    int ny = (flags & SWP_NOMOVE) ? w->rect.top : y + m.top;
+    int ncx = (flags & SWP_NOSIZE) ? platform::width_of(w) : cx - m.left - m.right;
+    int ncy = (flags & SWP_NOSIZE) ? platform::height_of(w) : cy - m.top - m.bottom;
     const uint64_t serial = w->serial;
     platform::set_geometry(w, nx, ny, ncx, ncy, !(flags & SWP_NOREDRAW));
     if (!platform::alive(w, serial)) return FALSE;
@@ -700,7 +731,9 @@ BOOL GetWindowRect(HWND w, RECT* rect) {
     if (!platform::window_valid(w) || !rect) return FALSE;
     int x, y;
     platform::screen_origin(w, &x, &y);
-    *rect = {x, y, x + platform::width_of(w), y + platform::height_of(w)};
+    const RECT m = platform::frame_margins(w);
+    *rect = {x - m.left, y - m.top, x + platform::width_of(w) + m.right,
+             y + platform::height_of(w) + m.bottom};
     return TRUE;
 }
 

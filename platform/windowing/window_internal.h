@@ -138,6 +138,15 @@ void activate(win::HWND top, win::WORD how);
 void deactivate_program();
 win::HWND enabled_popup_of(win::HWND owner);  // its last shown, enabled owned window
 void resize_surface(win::HWND top);           // after the size of a top-level window changed
+// The part of a top-level window's rectangle outside its client area, each side's width: the
+// fixed frame of a captioned window or of a dialog (WS_EX_DLGMODALFRAME), and the caption. The
+// layer leaves frames and captions to the desktop and keeps only the client area, but the
+// window rectangle (GetWindowRect, SetWindowPos, MoveWindow, CreateWindowExA) counts them as
+// the system does, so that a box placed by that rectangle lands where the system's would.
+win::RECT frame_margins(win::HWND top);
+win::RECT frame_margins_of(win::LONG style, win::LONG ex_style);  // a top-level window's
+// The desktop's work area in program pixels, whole pixels only; empty when the desktop has none.
+win::RECT work_area();
 // The surface's pixels back into the layer's own memory, when the backend lent them.
 void take_back_surface(win::HWND top);
 // Notes that `area` (surface pixels; clipped to the surface) of `top`'s surface changed: it

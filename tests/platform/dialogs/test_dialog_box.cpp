@@ -10,14 +10,16 @@ namespace {
 using namespace win;
 using layer_test::messages_of;
 
-TEST_F(DialogTest, WindowSizedFromDialogUnitsCentredOnItsOwner) {
+TEST_F(DialogTest, WindowSizedFromDialogUnitsWithTheSystemsFrameAndCaption) {
     RECT client{}, box{}, text{};
+    POINT origin{0, 0};
     std::string caption;
     bool topmost = true;
     after(10, [&] {
         HWND d = dialog();
         GetClientRect(d, &client);
         GetWindowRect(d, &box);
+        ClientToScreen(d, &origin);
         GetWindowRect(item(ID_LEFT_TEXT), &text);
         char buffer[64] = {};
         GetWindowTextA(d, buffer, sizeof buffer);
@@ -28,14 +30,53 @@ TEST_F(DialogTest, WindowSizedFromDialogUnitsCentredOnItsOwner) {
     EXPECT_EQ(run("TEST"), 7);
     EXPECT_EQ(client.right, dlu_x(200));
     EXPECT_EQ(client.bottom, dlu_y(120));
-    // The owner is at (100, 80), 400 x 300.
-    EXPECT_EQ(box.left, 300 - dlu_x(200) / 2);
-    EXPECT_EQ(box.top, 230 - dlu_y(120) / 2);
-    EXPECT_EQ(text.left - box.left, dlu_x(20));
-    EXPECT_EQ(text.top - box.top, dlu_y(20));
+    // The window rectangle holds a 3-pixel frame round the client area and a 19-pixel caption.
+    EXPECT_EQ(origin.x - box.left, 3);
+    EXPECT_EQ(origin.y - box.top, 3 + 19);
+    EXPECT_EQ(box.right - origin.x, dlu_x(200) + 3);
+    EXPECT_EQ(box.bottom - origin.y, dlu_y(120) + 3);
+    EXPECT_EQ(text.left - origin.x, dlu_x(20));
+    EXPECT_EQ(text.top - origin.y, dlu_y(20));
     EXPECT_EQ(text.right - text.left, dlu_x(80));
     EXPECT_EQ(caption, "Test box");
     EXPECT_FALSE(topmost);
+}
+
+// The client area opens at the template's place (0, 0) in the owner's client area; the whole
+// window is then moved onto the work area, its left and top edges on it, its right and bottom
+// edges the frame's 3 pixels inside it. The figures of the 800 x 700 rows are the Windows
+// build's under Wine, for a box of 315 x 148 (its dialog units are other than ours: the cases
+// with the box at an edge are given by its size).
+TEST_F(DialogTest, ABoxOpensAtItsTemplatesPlaceOnItsOwnerKeptOnTheWorkArea) {
+    const int w = dlu_x(200), h = dlu_y(120);
+    const struct {
+        int owner_x, owner_y;
+        RECT area;
+        int x, y;  // the client area's corner on the screen
+    } CASES[] = {
+        {400, 60, {0, 0, 800, 700}, 400, 60},
+        {0, 0, {0, 0, 800, 700}, 3, 22},
+        {-100, -50, {0, 0, 800, 700}, 3, 22},
+        {600, 310, {0, 0, 800, 700}, 800 - 6 - w, 310},
+        {200, 600, {0, 0, 800, 700}, 200, 700 - 6 - h},
+        {0, 0, {0, 40, 1920, 1080}, 3, 40 + 22},
+        // Larger than the area: its top-left corner on it.
+        {50, 50, {100, 100, 100 + w / 2, 100 + h / 2}, 103, 122},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(::testing::Message() << "owner at " << c.owner_x << "," << c.owner_y);
+        headless::set_work_area(c.area.left, c.area.top, c.area.right - c.area.left,
+                                c.area.bottom - c.area.top);
+        SetWindowPos(owner, nullptr, c.owner_x, c.owner_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        POINT at{0, 0};
+        after(10, [&] {
+            ClientToScreen(dialog(), &at);
+            headless::close(dialog());
+        });
+        EXPECT_EQ(run("TEST"), 7);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+    }
 }
 
 TEST_F(DialogTest, DialogUnitsComeFromTheFont) {

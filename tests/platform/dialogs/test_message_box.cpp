@@ -149,6 +149,31 @@ TEST_F(DialogTest, ABoxWithoutOwnerStillShowsAndCloses) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// A message box is centred on the work area, frame and caption counted, wherever its owner is
+// (as the Windows build's are under Wine: a 98 x 105 window on 800 x 700 at 351, 297).
+TEST_F(DialogTest, AMessageBoxIsCentredOnTheWorkAreaWhereverItsOwnerIs) {
+    for (const POINT owner_at : {POINT{0, 0}, POINT{500, 400}}) {
+        for (const RECT area : {RECT{0, 0, 800, 700}, RECT{0, 40, 1920, 1080}}) {
+            headless::set_work_area(area.left, area.top, area.right - area.left,
+                                    area.bottom - area.top);
+            SetWindowPos(owner, nullptr, owner_at.x, owner_at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            RECT r{}, client{};
+            POINT origin{0, 0};
+            after(10, [&] {
+                GetWindowRect(box_window(), &r);
+                GetClientRect(box_window(), &client);
+                ClientToScreen(box_window(), &origin);
+                headless::key_press(VK_RETURN);
+            });
+            MessageBoxA(owner, "Text", "Caption", MB_OK | MB_ICONHAND);
+            EXPECT_EQ(r.left, area.left + (area.right - area.left - (r.right - r.left)) / 2);
+            EXPECT_EQ(r.top, area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2);
+            EXPECT_EQ(r.right - r.left, client.right + 6);
+            EXPECT_EQ(origin.y - r.top, 22);
+        }
+    }
+}
+
 TEST_F(DialogTest, ALongTextMakesAWiderBox) {
     int narrow = 0, wide = 0;
     auto width = [](int* out) {

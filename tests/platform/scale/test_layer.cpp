@@ -45,6 +45,8 @@ class Scaled : public DialogTest {
         after(20, [&] {
             HWND box = dialog();
             GetWindowRect(box, &s.rect);
+            POINT client{0, 0};  // where the box's pixels start
+            ClientToScreen(box, &client);
             headless::Frame f = headless::last_frame(box);
             ASSERT_NE(f.pixels, nullptr);
             s.width = f.width;
@@ -56,8 +58,8 @@ class Scaled : public DialogTest {
                   dialog_test::ID_RADIO_C, dialog_test::ID_FOUR}) {
                 RECT r{};
                 GetWindowRect(item(id), &r);
-                s.texts.push_back({r.left - s.rect.left, r.top - s.rect.top, r.right - s.rect.left,
-                                   r.bottom - s.rect.top});
+                s.texts.push_back(
+                    {r.left - client.x, r.top - client.y, r.right - client.x, r.bottom - client.y});
             }
             s.lent = headless::frame_lent(box);
             s.owner_lent = headless::frame_lent(owner);
