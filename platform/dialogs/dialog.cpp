@@ -441,10 +441,10 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
     const win::LONG style = (t.style | win::WS_POPUP) & ~(win::WS_VISIBLE | win::WS_CHILD);
     const win::LONG ex_style = (t.style & win::DS_MODALFRAME) ? win::WS_EX_DLGMODALFRAME : 0;
     const win::RECT place = dialog_place(t, u, owner_top, frame_margins_of(style, ex_style));
-    win::HWND dialog = win::CreateWindowExA(
-        win::DWORD(ex_style), DIALOG_CLASS, t.caption ? t.caption : "", win::DWORD(style),
-        place.left, place.top, place.right - place.left, place.bottom - place.top, owner_top,
-        nullptr, instance, nullptr);
+    win::HWND dialog =
+        win::CreateWindowExA(win::DWORD(ex_style), DIALOG_CLASS, t.caption ? t.caption : "",
+                             win::DWORD(style), place.left, place.top, place.right - place.left,
+                             place.bottom - place.top, owner_top, nullptr, instance, nullptr);
     if (!dialog) {
         release_dialog_classes();
         return -1;

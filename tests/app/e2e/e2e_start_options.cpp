@@ -406,7 +406,8 @@ TEST_F(BoxAtScale, ABoxAtTwoIsTwiceAsLargeWithTheRealFaceAtTwiceItsSize) {
 
 // A 1920 x 1080 screen whose top 40 rows are a panel's (_NET_WORKAREA), the game at scale 2:
 // the frame, taller than the screen, opens with its top on the work area; each box opens
-// wholly on it, where its OK button takes a click.
+// wholly on it, where its OK button takes a click: its client area at the frame's corner (the
+// template's place), moved down below the panel by its caption and frame, 2 x (19 + 3) pixels.
 class OnTheWorkArea : public Start {
    protected:
     static constexpr int SCREEN_W = 1920, SCREEN_H = 1080, PANEL = 40;
@@ -422,15 +423,18 @@ class OnTheWorkArea : public Start {
                 .code,
             0);
     }
-    // The box named `caption`, chosen from the menu, lies on the work area; a click on its OK
-    // button (at `ok_y` of its `height_dlu` dialog units) closes it.
-    void box_on_the_work_area(MenuItem item, const char* caption, int ok_y, int height_dlu) {
+    // The box named `caption`, chosen from the menu, lies on the work area where the frame `f`
+    // puts it; a click on its OK button (at `ok_y` of its `height_dlu` dialog units) closes it.
+    void box_on_the_work_area(const Geometry& f, MenuItem item, const char* caption, int ok_y,
+                              int height_dlu) {
         choose_from_menu(item);
         if (HasFatalFailure()) return;
         const unsigned long id = sdltest::find_window(caption, 5000);
         ASSERT_NE(id, 0u) << "no " << caption << " box" << ended();
         const Geometry g = sdltest::window_geometry(id);
         std::printf("%s at %d,%d, %dx%d\n", caption, g.x, g.y, g.width, g.height);
+        EXPECT_EQ(g.x, f.x) << caption;
+        EXPECT_EQ(g.y, PANEL + 2 * (19 + 3)) << caption;
         EXPECT_GE(g.x, 0) << caption;
         EXPECT_GE(g.y, PANEL) << caption;
         EXPECT_LE(g.x + g.width, SCREEN_W) << caption;
@@ -456,9 +460,9 @@ TEST_F(OnTheWorkArea, TheFrameAndEveryBoxAtScaleTwoLieOnIt) {
     EXPECT_LE(f.x + f.width, SCREEN_W);
     // OK's middle: y 197 of the key box's 209 dialog units, 72 of High Score's 93 and of
     // Version's 91.
-    box_on_the_work_area(MENU_KEY_CUSTOM, "Key-bord Custom", 197, 209);
-    box_on_the_work_area(MENU_HIGH_SCORE, "High Score", 72, 93);
-    box_on_the_work_area(MENU_VERSION, "Version", 72, 91);
+    box_on_the_work_area(f, MENU_KEY_CUSTOM, "Key-bord Custom", 197, 209);
+    box_on_the_work_area(f, MENU_HIGH_SCORE, "High Score", 72, 93);
+    box_on_the_work_area(f, MENU_VERSION, "Version", 72, 91);
     EXPECT_EQ(terminate(), 0);
 }
 

@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -468,6 +470,221 @@ TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
     choose(MENU_EXIT);
     EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
     EXPECT_NE(file("vornik.ini").find("HIGHTSCORE=4321\r\n"), std::string::npos);
+}
+
+// Where each box opens, the frame first dragged to the same place on both builds: High Score,
+// Version and Key-bord Custom at the frame's corner (the template's place), moved onto the
+// screen with their caption and frame above and left of them when the frame is at the
+// screen's corner; the capture box centred on Key-bord Custom; the message box of a key in use
+// centred on the screen. The builds' boxes differ in size (their fonts' averages differ), so a
+// centred box is compared by its middle, to the half pixel that rounding gives.
+class WineAndLinux : public Wine {
+   protected:
+    // A box's client area as its X window shows it, against the frame's corner.
+    struct Placed {
+        int x = -1, y = -1, width = 0, height = 0;
+    };
+    struct Boxes {
+        Placed high_score, version, key_custom, plate, message;
+    };
+
+    // Runs `program` (the Windows one under Wine when `windows`), drags its frame to (x, y),
+    // opens each box and says where it showed; Exit ends the program.
+    Boxes boxes_at(bool windows, int x, int y) {
+        Boxes b;
+        const std::vector<std::string> env{"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8"};
+        write_file("vornik.ini", "MOUSE=0\r\n");
+        if (windows) {
+            program_path_ = wine_;
+            start_windows();
+        } else {
+            program_path_ = VORNIK_LINUX_PROGRAM;
+            start(env);
+        }
+        if (HasFatalFailure()) return b;
+        const std::string build = windows ? "windows" : "linux";
+        EXPECT_TRUE(windows_shown(1)) << ended();
+        drag_frame_to(x, y);
+        if (HasFatalFailure()) return b;
+        const Geometry f = frame();
+        auto placed = [&](unsigned long id) {
+            const Geometry g = sdltest::window_geometry(id);
+            return Placed{g.x - f.x, g.y - f.y, g.width, g.height};
+        };
+        const std::string shots = std::string(VORNIK_SCREENSHOT_DIR) + "/placed-" + build + "-" +
+                                  std::to_string(x) + "-" + std::to_string(y) + "-";
+        const struct {
+            MenuItem item;
+            const char* caption;
+            Placed* out;
+        } SIMPLE[] = {{MENU_HIGH_SCORE, "High Score", &b.high_score},
+                      {MENU_VERSION, "Version", &b.version}};
+        for (const auto& box : SIMPLE) {
+            menu(windows, box.item);
+            if (HasFatalFailure()) return b;
+            const unsigned long id = sdltest::find_window(box.caption, 5000);
+            EXPECT_NE(id, 0u) << "no " << box.caption << ended();
+            if (id == 0) return b;
+            *box.out = placed(id);
+            keys({"Return"});
+            EXPECT_TRUE(sdltest::window_gone(box.caption, 5000)) << box.caption << " stayed open";
+        }
+        menu(windows, MENU_KEY_CUSTOM);
+        if (HasFatalFailure()) return b;
+        const unsigned long help = sdltest::find_window("Key-bord Custom", 5000);
+        EXPECT_NE(help, 0u) << "no key customization box" << ended();
+        if (help == 0) return b;
+        b.key_custom = placed(help);
+        click_control(help, 210, 209, 81, 45, 50, 14);  // Up
+        if (HasFatalFailure()) return b;
+        EXPECT_TRUE(windows_shown(3)) << "no capture box after Up";
+        const unsigned long plate = unnamed_window();
+        b.plate = placed(plate);
+        sdltest::save_screenshot(shots + "plate.png", 0, 0, 800, 700);
+        std::this_thread::sleep_for(200ms);  // its hook is set as it opens
+        keys({"Return"});                    // Next's key: refused with the message box
+        unsigned long message = 0;
+        EXPECT_TRUE(sdltest::wait_until(5000, [&] {
+            message = unnamed_window(help);
+            return message != 0 && message != plate;
+        })) << "no message box for a key in use";
+        b.message = placed(message);
+        sdltest::save_screenshot(shots + "message.png", 0, 0, 800, 700);
+        keys({"Return"});
+        EXPECT_TRUE(windows_shown(2)) << "the message box stayed open";
+        click_control(help, 210, 209, 80, 190, 50, 14);  // OK
+        EXPECT_TRUE(sdltest::window_gone("Key-bord Custom", 5000)) << "the box stayed open";
+        menu(windows, MENU_EXIT);
+        EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
+        return b;
+    }
+
+   private:
+    // The program's shown windows, its frame's among them: Wine names its class after the
+    // program's file, the Linux build after the program.
+    static std::vector<unsigned long> shown_windows() {
+        std::vector<unsigned long> ids;
+        const sdltest::Result r =
+            sdltest::run({"xdotool", "search", "--onlyvisible", "--class", "^vornik(\\.exe)?$"});
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
+            if (id != 0 && sdltest::window_geometry(id).width > 1) ids.push_back(id);
+        }
+        return ids;
+    }
+    static bool windows_shown(size_t n) {
+        return sdltest::wait_until(
+            10000, [n] { return shown_windows().size() == n; }, 50);
+    }
+    // The shown window of the program that is neither the frame nor `other`: a box without a
+    // caption, or one whose caption X cannot name (Japanese).
+    unsigned long unnamed_window(unsigned long other = 0) const {
+        for (unsigned long id : shown_windows()) {
+            if (id == frame_id_ || id == other) continue;
+            const sdltest::Result name =
+                sdltest::run({"xdotool", "getwindowname", std::to_string(id)});
+            if (name.out.find("Key-bord") == std::string::npos) return id;
+        }
+        return 0;
+    }
+
+    void menu(bool windows, MenuItem item) {
+        if (windows) {
+            choose(item);
+        } else {
+            choose_from_menu(item);
+        }
+    }
+
+    void drag_frame_to(int x, int y) {
+        const Geometry before = frame();
+        ASSERT_GE(before.x, 0);
+        if (before.x == x && before.y == y) return;
+        const int dx = x - before.x, dy = y - before.y;
+        ASSERT_TRUE(sdltest::xdotool({"mousemove",
+                                      std::to_string(before.x + SKIN_X),
+                                      std::to_string(before.y + SKIN_Y),
+                                      "mousedown",
+                                      "1",
+                                      "sleep",
+                                      "0.2",
+                                      "mousemove_relative",
+                                      "--",
+                                      std::to_string(dx / 2),
+                                      std::to_string(dy / 2),
+                                      "sleep",
+                                      "0.05",
+                                      "mousemove_relative",
+                                      "--",
+                                      std::to_string(dx - dx / 2),
+                                      std::to_string(dy - dy / 2),
+                                      "sleep",
+                                      "0.2",
+                                      "mouseup",
+                                      "1"}));
+        Geometry after;
+        ASSERT_TRUE(sdltest::wait_until(5000,
+                                        [&] {
+                                            after = frame();
+                                            return after.x == x && after.y == y;
+                                        }))
+            << "the frame is at " << after.x << "," << after.y << ", not " << x << "," << y;
+        // Wine's window has lost the keyboard after the drag, and without a window manager
+        // nothing gives it back: given here, as a desktop would.
+        ASSERT_TRUE(sdltest::xdotool({"windowfocus", std::to_string(frame_id_)}));
+    }
+};
+
+TEST_F(WineAndLinux, EachBoxOpensWhereTheWindowsBuildOpensIt) {
+    // The window rectangle of a box whose client area is `p`: a 3-pixel frame, a 19-pixel
+    // caption above; its middle, doubled (whole numbers).
+    const auto middle2 = [](const Placed& p, bool caption) {
+        const int top = caption ? 22 : 3;
+        return std::pair<int, int>{2 * (p.x - 3) + p.width + 6,
+                                   2 * (p.y - top) + p.height + top + 3};
+    };
+    for (const std::pair<int, int>& at : {std::pair<int, int>{0, 0}, {150, 30}}) {
+        SCOPED_TRACE(::testing::Message() << "the frame at " << at.first << "," << at.second);
+        const Boxes w = boxes_at(true, at.first, at.second);
+        ASSERT_FALSE(HasFatalFailure());
+        const Boxes l = boxes_at(false, at.first, at.second);
+        ASSERT_FALSE(HasFatalFailure());
+        std::printf("frame at %d,%d: box, its place against the frame and size, Windows | Linux\n",
+                    at.first, at.second);
+        for (const auto& [name, a, b] :
+             {std::tuple<const char*, Placed, Placed>{"High Score", w.high_score, l.high_score},
+              {"Version", w.version, l.version},
+              {"Key-bord Custom", w.key_custom, l.key_custom},
+              {"capture box", w.plate, l.plate},
+              {"message box", w.message, l.message}}) {
+            std::printf("  %-16s %4d,%4d %4dx%-4d | %4d,%4d %4dx%d\n", name, a.x, a.y, a.width,
+                        a.height, b.x, b.y, b.width, b.height);
+        }
+        // At the frame's corner; at the screen's, moved right and down by the frame and caption.
+        const int x = at.first == 0 ? 3 : 0, y = at.second == 0 ? 22 : 0;
+        for (const Placed& p :
+             {w.high_score, w.version, w.key_custom, l.high_score, l.version, l.key_custom}) {
+            EXPECT_EQ(p.x, x);
+            EXPECT_EQ(p.y, y);
+        }
+        // The capture box's middle 3 pixels right and down of the key box's window's middle,
+        // its window's corner (3 pixels out) put where centring its client area puts it.
+        for (const auto& [box, plate] :
+             {std::pair<Placed, Placed>{w.key_custom, w.plate}, {l.key_custom, l.plate}}) {
+            const auto [hx, hy] = middle2(box, true);
+            EXPECT_NEAR(2 * plate.x + plate.width - hx, 6, 1);
+            EXPECT_NEAR(2 * plate.y + plate.height - hy, 6, 1);
+        }
+        // The message box's window in the middle of the 800 x 700 screen.
+        for (const Placed& m : {w.message, l.message}) {
+            const auto [mx, my] =
+                middle2({m.x + at.first, m.y + at.second, m.width, m.height}, true);
+            EXPECT_NEAR(mx, 800, 1);
+            EXPECT_NEAR(my, 700, 1);
+        }
+    }
 }
 
 // Needs no Wine: the resource compiler of the Windows build reads the one script into the same
