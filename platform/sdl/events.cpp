@@ -13,15 +13,20 @@
 // SDL_CaptureMouse serve.
 //
 // Waiting uses SDL_WaitEventTimeout and takes the event it returns (SDL 2.26: a following
-// SDL_PollEvent may wrongly report none). A look without waiting reads the connection at most
-// once a millisecond, so the layer's several looks in one turn cost one read (one wakeup per
-// step, no recvmsg per look).
+// SDL_PollEvent may wrongly report none); on X11 a timed wait watches the connection itself
+// and lets SDL read only what came (x_input_within). A look without waiting reads the
+// connection at most once a millisecond, so the layer's several looks in one turn cost one
+// read (one wakeup per step, no recvmsg per look).
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <poll.h>
+
+#include <algorithm>
 
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/signals.h"
 
 namespace sdl_backend {
 namespace {
@@ -38,7 +43,8 @@ backend::NativeWindow* handed = nullptr;  // its drag is the window manager's un
 constexpr int PENDING = 8;
 backend::Event pending[PENDING];
 int pending_count = 0;
-uint64_t last_read = ~0ull;  // SDL_GetTicks64 when SDL last read the desktop's events
+uint64_t last_read = ~0ull;  // SDL_GetTicks64 when the desktop's events were last read
+uint64_t sdl_read = 0;       // SDL_GetTicks64 when SDL itself last read them
 // The pointer's position comes from the pointer events; the server is asked (a round trip)
 // only when they may not have followed it: before the first one, and after the desktop moved
 // one of our windows or moved the focus (a drag or a click the window manager kept).
@@ -204,6 +210,23 @@ int SDLCALL raw_events_used(void*, SDL_Event* e) {
         default:  // SDL's wake-up message, keys, exposures, properties, ...
             return 0;
     }
+}
+
+// SDL 2.26's timed wait on X11 reads the connection a dozen times for each wakeup (three
+// looks, each of them two reads that find nothing while Xlib waits to learn that the last
+// reply it had, the present's, was its request's last). One look is enough: what Xlib holds
+// or the connection brings within `timeout_ms`, or the signal thread's word; SDL then reads
+// and translates what came. SDL also does periodic work of its own when it reads (the screen
+// saver's keep-alive every 30 s): it is let read at least once a second.
+constexpr uint64_t SDL_READ_EVERY_MS = 1000;
+
+bool x_input_within(int timeout_ms) {
+    Display* d = xd();
+    if (XEventsQueued(d, QueuedAfterFlush) > 0) return true;  // sends what Xlib holds too
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+    const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+    if (n > 0 && fds[1].revents != 0) signal_wake_drain();
+    return n != 0;  // woken by a signal: SDL looks (it may hold the signal's event)
 }
 
 void pointer_event(backend::EventKind kind, int x, int y, backend::Event* out) {
@@ -536,15 +559,27 @@ bool next_event(Event* out, int timeout_ms) {
         const uint64_t now = SDL_GetTicks64();
         if (timeout_ms < 0) {
             got = SDL_WaitEvent(&e);
-            sdl_backend::last_read = SDL_GetTicks64();
+            sdl_backend::last_read = sdl_backend::sdl_read = SDL_GetTicks64();
         } else if (now < deadline) {
-            got = SDL_WaitEventTimeout(&e, int(deadline - now));
-            sdl_backend::last_read = SDL_GetTicks64();
+            using sdl_backend::sdl_read;
+            if (sdl_backend::on_x11() && now - sdl_read < sdl_backend::SDL_READ_EVERY_MS) {
+                const uint64_t until =
+                    std::min(deadline, sdl_read + sdl_backend::SDL_READ_EVERY_MS);
+                if (!sdl_backend::x_input_within(int(until - now))) {
+                    sdl_backend::last_read = SDL_GetTicks64();
+                    if (until == deadline) return false;  // nothing came in time
+                    continue;                             // SDL's own read is due
+                }
+                got = SDL_PollEvent(&e);
+            } else {
+                got = SDL_WaitEventTimeout(&e, int(deadline - now));
+            }
+            sdl_backend::last_read = sdl_read = SDL_GetTicks64();
         } else if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
             got = 1;  // read from the server already: taken without reading again
         } else if (now != sdl_backend::last_read) {
             got = SDL_PollEvent(&e);
-            sdl_backend::last_read = now;
+            sdl_backend::last_read = sdl_backend::sdl_read = now;
         } else {
             // The server's connection was read this millisecond: what comes now wakes the
             // next wait at once. (The layer looks at its queue several times a turn.)

@@ -149,13 +149,14 @@ TEST(PadTest, WithNoPadTheDevicesAreLookedForOnceASecondAndAPadPluggedInIsReadAt
     EXPECT_EQ(backend::pads_read(r), 0);
 }
 
-// How often this thread went to sleep and was woken while waiting for events for `ms`.
-long wakeups_while_waiting(int ms) {
+// How often this thread went to sleep and was woken while `wait(left_ms)` was called again
+// and again for `ms`.
+template <class Wait>
+long wakeups_while(int ms, Wait wait) {
     rusage start{}, end{};
     getrusage(RUSAGE_THREAD, &start);
     const int64_t until = now_ms() + ms;
-    backend::Event e;
-    for (int64_t left = ms; left > 0; left = until - now_ms()) backend::next_event(&e, int(left));
+    for (int64_t left = ms; left > 0; left = until - now_ms()) wait(int(left));
     getrusage(RUSAGE_THREAD, &end);
     return end.ru_nvcsw - start.ru_nvcsw;
 }
@@ -181,13 +182,17 @@ TEST(PadTest, TheEventWaitStaysAsleepWithAPadAttached) {
     while (backend::next_event(&e, 0)) {
     }
     // A wait of a second: asleep all along (a few wakeups for the X server's own events).
-    const long asleep = wakeups_while_waiting(1000);
+    const long asleep = wakeups_while(1000, [&](int left) { backend::next_event(&e, left); });
     EXPECT_LT(asleep, 100);
 
-    // The measurement can tell: with SDL's joystick events on, the same wait polls.
+    // The measurement can tell: with SDL's joystick events on, SDL's own wait polls (the
+    // backend leaves the wait to SDL once a second, and where SDL does not run on X11).
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "1");
     SDL_JoystickEventState(SDL_ENABLE);
-    const long polling = wakeups_while_waiting(1000);
+    const long polling = wakeups_while(1000, [](int left) {
+        SDL_Event sdl_event;
+        SDL_WaitEventTimeout(&sdl_event, left);
+    });
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     EXPECT_GT(polling, 300) << "asleep: " << asleep;

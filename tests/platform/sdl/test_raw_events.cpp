@@ -1,7 +1,11 @@
 // Of the X server's raw events, only those the backend reads enter SDL's queue. SDL 2.26 wakes
 // its own wait with a message sent to itself through the server whenever an event comes during
 // the wait; queued as a raw event, that message would come during the next wait and send the
-// next one, a storm of wakeups after every key.
+// next one, a storm of wakeups after every key. On X11 a timed wait watches the connection
+// itself: it ends for what comes there and for an ending signal.
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <map>
 #include <string>
@@ -69,6 +73,61 @@ TEST(RawEventsTest, KeysPressedDuringTheWaitQueueNoWakeUpMessages) {
     EXPECT_EQ(queued[ClientMessage], 0);
     EXPECT_EQ(queued[KeyPress], 0);
     EXPECT_EQ(queued[KeyRelease], 0);
+    backend::window_destroy(w);
+}
+
+// A long timed wait ends as soon as a key comes, or an ending signal (the desktop's request
+// to end), long before its time is up, and before SDL's own read a second after the last.
+TEST(RawEventsTest, ALongWaitEndsForAKeyAndForAnEndingSignal) {
+    ASSERT_TRUE(use_process_x_server()) << "no X server";
+    backend::NativeWindowDesc desc{};
+    desc.x = desc.y = 20;
+    desc.width = 120;
+    desc.height = 90;
+    desc.title = "long wait";
+    backend::NativeWindow* w = backend::window_create(desc);
+    ASSERT_NE(w, nullptr);
+    backend::window_show(w, true);
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(w->xwindow)}));
+    backend::Event e;
+    while (backend::next_event(&e, 50)) {
+    }
+    constexpr int WAIT_MS = 8000;
+    struct Case {
+        const char* name;
+        void (*send)();
+        backend::EventKind kind;
+    };
+    const Case cases[] = {
+        {"a key",
+         [] {
+             xdotool({"key", "Left"});
+         },
+         backend::EVENT_KEY},
+        {"SIGTERM", [] { kill(getpid(), SIGTERM); }, backend::EVENT_CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sleep_ms(2);  // a look in a new millisecond: SDL reads now, next in a second
+        while (backend::next_event(&e, 0)) {
+        }
+        std::thread sender([&] {
+            sleep_ms(200);
+            c.send();
+        });
+        const int64_t start = now_ms();
+        bool got = false;
+        // Events of the desktop's own may end a wait too: wait again for what was sent.
+        while (!got && now_ms() - start < WAIT_MS) {
+            got = backend::next_event(&e, int(WAIT_MS - (now_ms() - start))) && e.kind == c.kind;
+        }
+        const int64_t waited = now_ms() - start;
+        sender.join();
+        EXPECT_TRUE(got);
+        EXPECT_LT(waited, 700) << "the wait did not end for it";
+        while (backend::next_event(&e, 100)) {  // the key's release
+        }
+    }
     backend::window_destroy(w);
 }
 
