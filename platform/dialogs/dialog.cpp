@@ -412,8 +412,11 @@ win::LRESULT dialog_window_proc(win::HWND w, win::UINT message, win::WPARAM wpar
             if (win::LOWORD(wparam) == win::WA_INACTIVE) {
                 win::HWND focus = win::GetFocus();
                 if (focus && focus != w && within(focus, w)) d->last_focus = focus;
-            } else {
+            } else if (win::GetFocus() == w) {
                 restore_focus(d);
+            } else {
+                // The box takes the focus, and its WM_SETFOCUS below hands it to the control.
+                win::SetFocus(w);
             }
             return 0;
         case win::WM_SETFOCUS:
@@ -485,7 +488,16 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
                               win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     }
 
-    win::HWND focus_to = first_tab_stop(dialog);
+    // The control that is to get the focus, named to WM_INITDIALOG: the first tab stop, as the
+    // box will show (it is not shown yet).
+    win::HWND focus_to = nullptr;
+    for (win::HWND c : d->order) {
+        if ((c->style & win::WS_VISIBLE) && (c->style & win::WS_TABSTOP) &&
+            win::IsWindowEnabled(c)) {
+            focus_to = c;
+            break;
+        }
+    }
     d->proc = proc;
     const win::LRESULT init =
         win::SendMessageA(dialog, win::WM_INITDIALOG, win::WPARAM(focus_to), param);

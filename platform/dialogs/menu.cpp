@@ -200,6 +200,7 @@ Outcome take(const win::MSG& m, win::UINT flags) {
             return GOING_ON;
         }
         case win::WM_KEYDOWN:
+            win::TranslateMessage(&m);  // its character follows it, as after any key down
             switch (int(m.wParam)) {
                 case win::VK_UP:
                     step(-1);

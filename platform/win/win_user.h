@@ -33,6 +33,7 @@ enum : UINT {
     WM_ERASEBKGND,
     WM_SETTEXT,
     WM_ENABLE,
+    WM_CANCELMODE,  // to a window being disabled: end what it does with the mouse
     WM_KEYDOWN = 0x0200,
     WM_KEYUP,
     WM_CHAR,

@@ -51,6 +51,8 @@ LoggedMessage logged(UINT message) {
             return LOGGED_WM_KILLFOCUS;
         case WM_ENABLE:
             return LOGGED_WM_ENABLE;
+        case WM_CANCELMODE:
+            return LOGGED_WM_CANCELMODE;
         case WM_SETTEXT:
             return LOGGED_WM_SETTEXT;
         case WM_PAINT:

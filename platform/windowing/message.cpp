@@ -57,6 +57,45 @@ bool push(const win::MSG& m, bool pointer = false, win::HWND under = nullptr) {
     return true;
 }
 
+// Queues a message ahead of the input that waits (a message posted while handling input is
+// taken before the input that came after it, as the system's posted messages are).
+bool push_before_input(const win::MSG& m) {
+    if (ms.count >= QUEUE_CAPACITY - 1) return false;
+    int at = 0;
+    while (at < ms.count && !entry(at).pointer &&
+           !(entry(at).m.message >= win::WM_KEYDOWN && entry(at).m.message <= win::WM_SYSKEYUP))
+        ++at;
+    for (int j = ms.count; j > at; --j) entry(j) = entry(j - 1);
+    entry(at) = {m, false, nullptr};
+    ++ms.count;
+    return true;
+}
+
+// The character a key makes, 0 for none: letters (capitals with Shift), digits, space,
+// Enter, Esc, Tab and Backspace; the keys whose character depends on the keyboard's layout,
+// and every key with Ctrl or Alt held, make none here.
+int character_of(win::WPARAM key) {
+    if ((win::GetKeyState(win::VK_CONTROL) & 0x8000) || (win::GetKeyState(win::VK_MENU) & 0x8000))
+        return 0;
+    const bool shift = (win::GetKeyState(win::VK_SHIFT) & 0x8000) != 0;
+    if (key >= 'A' && key <= 'Z') return int(shift ? key : key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return shift ? 0 : int(key);
+    switch (int(key)) {
+        case win::VK_SPACE:
+            return ' ';
+        case win::VK_RETURN:
+            return '\r';
+        case win::VK_ESCAPE:
+            return 27;
+        case win::VK_TAB:
+            return '\t';
+        case win::VK_BACK:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 void remove_at(int i) {
     for (int j = i; j + 1 < ms.count; ++j) entry(j) = entry(j + 1);
     --ms.count;
@@ -482,7 +521,16 @@ BOOL GetMessageA(MSG* msg, HWND w, UINT first, UINT last) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    return msg && msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP ? TRUE : FALSE;
+    if (!msg || msg->message < WM_KEYDOWN || msg->message > WM_SYSKEYUP) return FALSE;
+    if (msg->message == WM_KEYDOWN && platform::window_valid(msg->hwnd)) {
+        if (const int c = platform::character_of(msg->wParam)) {
+            MSG m = *msg;
+            m.message = WM_CHAR;
+            m.wParam = WPARAM(c);
+            platform::push_before_input(m);
+        }
+    }
+    return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {

@@ -37,6 +37,8 @@ LoggedMessage logged(win::UINT message) {
             return LOGGED_WM_KILLFOCUS;
         case win::WM_ENABLE:
             return LOGGED_WM_ENABLE;
+        case win::WM_CANCELMODE:
+            return LOGGED_WM_CANCELMODE;
         case win::WM_SETTEXT:
             return LOGGED_WM_SETTEXT;
         case win::WM_PAINT:

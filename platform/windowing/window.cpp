@@ -346,12 +346,14 @@ void deactivate_program() {
     if (!old) return;
     win::SendMessageA(old, win::WM_ACTIVATE, win::MAKEWPARAM(win::WA_INACTIVE, 0), 0);
     ws.active = nullptr;
+    // The program is told it lost the activation before its window loses the focus, as
+    // Windows tells it.
+    send_activate_app(false);
     if (ws.focus) {
         win::HWND f = ws.focus;
         ws.focus = nullptr;
         win::SendMessageA(f, win::WM_KILLFOCUS, 0, 0);
     }
-    send_activate_app(false);
     if (ws.capture) win::ReleaseCapture();
     keys_release_all();
 }
@@ -618,9 +620,11 @@ BOOL DestroyWindow(HWND w) {
     platform::for_each_top_snapshot([&](HWND t) {
         if (t->owner == w) DestroyWindow(t);
     });
-    // Off the screen: no capture, no focus; activation moves on.
+    // Off the screen: no capture, no focus; activation moves on. A top-level window's focus
+    // goes with the activation, to the window activated next (which is told where it came
+    // from), or nowhere once the program is deactivated.
     platform::lose_capture_within(w);
-    platform::lose_focus_within(w);
+    if (w->parent) platform::lose_focus_within(w);
     const bool was_visible = platform::window_visible(w);
     if (!w->parent) {
         if (w->native && w->native_shown) {
@@ -628,6 +632,8 @@ BOOL DestroyWindow(HWND w) {
             w->native_shown = false;
         }
         platform::pass_activation_from(w);
+        if (!platform::alive(w, serial)) return TRUE;
+        platform::lose_focus_within(w);
     } else if (was_visible) {
         platform::invalidate(w->parent, &w->rect, true);
     }
@@ -653,14 +659,16 @@ BOOL ShowWindow(HWND w, int command) {
     if (command == SW_HIDE) {
         if (!was) return FALSE;
         platform::lose_capture_within(w);
-        platform::lose_focus_within(w);
+        if (w->parent) platform::lose_focus_within(w);  // a top-level's goes with the activation
         w->style &= ~WS_VISIBLE;
         if (!w->parent) {
             if (w->native && w->native_shown) {
                 backend::window_show(w->native, false);
                 w->native_shown = false;
             }
+            const uint64_t serial = w->serial;
             platform::pass_activation_from(w);
+            if (platform::alive(w, serial)) platform::lose_focus_within(w);
         } else if (platform::window_visible(w->parent)) {
             platform::invalidate(w->parent, &w->rect, true);
         }
@@ -880,6 +888,10 @@ BOOL EnableWindow(HWND w, BOOL enable) {
     if (enable) {
         w->style &= ~WS_DISABLED;
     } else {
+        // Whatever the window was doing with the mouse ends first (a capture it held).
+        const uint64_t serial = w->serial;
+        SendMessageA(w, WM_CANCELMODE, 0, 0);
+        if (!platform::alive(w, serial)) return FALSE;
         w->style |= WS_DISABLED;
         platform::lose_focus_within(w);
     }
@@ -949,6 +961,9 @@ LRESULT DefWindowProcA(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
         }
         case WM_ERASEBKGND:
             return 0;  // no class brushes: nothing is erased
+        case WM_CANCELMODE:
+            if (GetCapture() == w) ReleaseCapture();
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wparam) != WA_INACTIVE) SetFocus(w);
             return 0;

@@ -62,12 +62,13 @@ TEST_F(ActivationTest, FocusMovingBetweenTwoWindowsAndAwayFromTheProgram) {
     EXPECT_EQ(activation_log(a, b), (std::vector<std::string>{"b:activate:0", "a:activate:1",
                                                               "b:killfocus", "a:setfocus"}));
 
-    // Another program takes the focus.
+    // Another program takes the focus: the program is told it is no longer active before its
+    // window loses the focus.
     logged.clear();
     headless::focus_lost();
     pump();
     EXPECT_EQ(activation_log(a, b),
-              (std::vector<std::string>{"a:activate:0", "a:killfocus", "a:app:0", "b:app:0"}));
+              (std::vector<std::string>{"a:activate:0", "a:app:0", "b:app:0", "a:killfocus"}));
     EXPECT_EQ(GetActiveWindow(), nullptr);
     EXPECT_EQ(GetFocus(), nullptr);
 
@@ -189,17 +190,50 @@ TEST_F(KeyboardTest, KeysGoToTheFocusWindowAndToTheKeyState) {
     headless::key_up(VK_RETURN);
     pump();
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN) & 0x8001, 0);
-    ASSERT_EQ(logged.size(), 3u);
+    // Each press, the repeat too, is followed by its character (TranslateMessage), before the
+    // key's next message.
+    ASSERT_EQ(logged.size(), 5u);
     for (const Logged& l : logged) {
         EXPECT_EQ(l.window, child);
-        EXPECT_EQ(l.wparam, WPARAM(VK_RETURN));
+        EXPECT_EQ(l.wparam, WPARAM(VK_RETURN));  // Enter's character is '\r', 13 too
     }
-    EXPECT_EQ(logged[0].message, UINT(WM_KEYDOWN));
-    EXPECT_EQ(logged[1].message, UINT(WM_KEYDOWN));
-    EXPECT_EQ(logged[2].message, UINT(WM_KEYUP));
+    EXPECT_EQ(messages_of(child),
+              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
     EXPECT_EQ(logged[0].lparam & (LPARAM(1) << 30), 0);  // first press
-    EXPECT_NE(logged[1].lparam & (LPARAM(1) << 30), 0);  // auto-repeat: was down
-    EXPECT_NE(logged[2].lparam & LPARAM(DWORD(1u << 31)), 0);
+    EXPECT_NE(logged[2].lparam & (LPARAM(1) << 30), 0);  // auto-repeat: was down
+    EXPECT_EQ(logged[3].lparam, logged[2].lparam);       // a character carries its key's flags
+    EXPECT_NE(logged[4].lparam & LPARAM(DWORD(1u << 31)), 0);
+}
+
+// The characters TranslateMessage makes: those every keyboard layout agrees on.
+TEST_F(KeyboardTest, KeysMakeTheirCharactersWhereTheLayoutDoesNotDecide) {
+    HWND top = make_top(0, 0, 100, 100);
+    pump();
+    const struct {
+        int held;  // a key held down meanwhile, 0 for none
+        int key;
+        WPARAM character;  // 0: none
+    } CASES[] = {
+        {0, 'A', 'a'},        {VK_SHIFT, 'A', 'A'}, {0, '5', '5'},   {VK_SHIFT, '5', 0},
+        {0, VK_SPACE, ' '},   {0, VK_ESCAPE, 27},   {0, VK_BACK, 8}, {0, VK_TAB, '\t'},
+        {VK_CONTROL, 'A', 0}, {0, VK_LEFT, 0},      {0, VK_F1, 0},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.key);
+        if (c.held) headless::key_down(c.held);
+        pump();
+        logged.clear();
+        headless::key_down(c.key);
+        headless::key_up(c.key);
+        pump();
+        if (c.held) headless::key_up(c.held);
+        pump();
+        std::vector<WPARAM> characters;
+        for (const Logged& l : logged)
+            if (l.window == top && l.message == WM_CHAR) characters.push_back(l.wparam);
+        EXPECT_EQ(characters,
+                  c.character ? std::vector<WPARAM>{c.character} : std::vector<WPARAM>{});
+    }
 }
 
 TEST_F(KeyboardTest, WithoutTheFocusKeysReachNoWindowButCountAsPressed) {

@@ -164,8 +164,6 @@ struct Difference {
 const Difference DIFFERENCES[] = {
     {nullptr, {"send 0x0018 - -"}, {}, "WM_SHOWWINDOW: ShowWindow tells no window it is shown"},
     {"vornik", {"send 0x0210 - -"}, {}, "WM_PARENTNOTIFY: the child's creation is not told"},
-    {"vornik", {"queue WM_CHAR 32 1,0,0"}, {}, "WM_CHAR: TranslateMessage makes no characters"},
-    {"vornik", {"queue WM_CHAR 13 1,0,0"}, {}, "WM_CHAR of Enter"},
     // The menu's notifications to its owner.
     {"vornik", {"send 0x0211 - -"}, {}, "WM_ENTERMENULOOP"},
     {"vornik", {"send 0x0116 - -"}, {}, "WM_INITMENU"},
@@ -174,34 +172,26 @@ const Difference DIFFERENCES[] = {
     {"vornik", {"send 0x0125 - -"}, {}, "WM_UNINITMENUPOPUP"},
     {"vornik", {"send 0x0212 - -"}, {}, "WM_EXITMENULOOP"},
     {"vornik", {"send 0x0121 - -"}, {}, "WM_ENTERIDLE: a menu's or a box's loop going idle"},
-    {"vornik", {"send 0x001F - -"}, {}, "WM_CANCELMODE to the owner a box disables"},
+    // An ending box takes the focus from its control before it goes (Windows does not say
+    // so), and then gives it to the frame: the frame is told it came from the box, not from
+    // the control that had it.
     {"vornik",
      {"send WM_ACTIVATE 1 HI-SCORE", "send WM_SETFOCUS HI-SCORE -"},
-     {"send WM_ACTIVATE 1 HI-SCORE", "send WM_SETFOCUS 0 -"},
-     "the focus comes back from the box, not from nowhere"},
+     {"send WM_ACTIVATE 1 HI-SCORE", "send WM_SETFOCUS button -"},
+     "the frame's focus comes from the box"},
     {"vornik",
      {"send WM_ACTIVATE 1 ABOUT", "send WM_SETFOCUS ABOUT -"},
-     {"send WM_ACTIVATE 1 ABOUT", "send WM_SETFOCUS 0 -"},
-     "the focus comes back from the box, not from nowhere"},
-    {"vornik",
-     {"send WM_ACTIVATE 0 0", "send WM_ACTIVATEAPP 0 -", "send WM_KILLFOCUS 0 -"},
-     {"send WM_KILLFOCUS 0 -", "send WM_ACTIVATE 0 0", "send WM_ACTIVATEAPP 0 -"},
-     "the frame loses the focus after its deactivation, as it goes"},
+     {"send WM_ACTIVATE 1 ABOUT", "send WM_SETFOCUS button -"},
+     "the frame's focus comes from the box"},
+    {"HI-SCORE", {"send WM_SETFOCUS button -"}, {}, "the ending box takes the focus"},
+    {"HI-SCORE", {"send WM_KILLFOCUS vornik -"}, {}, "and gives it to the frame"},
+    {"ABOUT", {"send WM_SETFOCUS button -"}, {}, "the ending box takes the focus"},
+    {"ABOUT", {"send WM_KILLFOCUS vornik -"}, {}, "and gives it to the frame"},
     // The boxes.
     {nullptr, {"send 0x0030 - -"}, {}, "WM_SETFONT: our layer has no font objects"},
     {nullptr, {"send 0x0135 - -"}, {}, "WM_CTLCOLORBTN: our controls draw the classic look"},
     {nullptr, {"send 0x0136 - -"}, {}, "WM_CTLCOLORDLG"},
     {nullptr, {"send 0x0138 - -"}, {}, "WM_CTLCOLORSTATIC"},
-    {nullptr,
-     {"send WM_INITDIALOG button 0"},
-     {"send WM_INITDIALOG 0 0"},
-     "WM_INITDIALOG names the control to get the focus"},
-    {nullptr,
-     {"send WM_SETFOCUS 0 -", "send WM_KILLFOCUS button -"},
-     {},
-     "an activated box takes the focus and gives it to its control"},
-    {nullptr, {"send WM_SETFOCUS button -"}, {}, "an ending box takes the focus from its control"},
-    {nullptr, {"send WM_KILLFOCUS vornik -"}, {}, "and gives it to the frame"},
 };
 
 // Replaces every run of `from` in `lines` by `to`; how many there were.
