@@ -467,11 +467,12 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
         const bool is_icon = ct.kind == win::CONTROL_ICON;
         const win::IconImage* icon = is_icon ? icon_for(instance, ct.text) : nullptr;
         const win::LONG cs = win::WS_CHILD | win::WS_VISIBLE | cls.kind | cls.defaults | ct.style;
-        win::HWND c =
-            win::CreateWindowExA(0, cls.name, is_icon || !ct.text ? "" : ct.text, win::DWORD(cs),
-                                 dlu_x(u, ct.x), dlu_y(u, ct.y), dlu_x(u, ct.cx), dlu_y(u, ct.cy),
-                                 dialog, reinterpret_cast<win::HMENU>(intptr_t(ct.id)), instance,
-                                 const_cast<win::IconImage*>(icon));
+        // A box's controls are made without telling the box (WS_EX_NOPARENTNOTIFY).
+        win::HWND c = win::CreateWindowExA(
+            win::WS_EX_NOPARENTNOTIFY, cls.name, is_icon || !ct.text ? "" : ct.text, win::DWORD(cs),
+            dlu_x(u, ct.x), dlu_y(u, ct.y), dlu_x(u, ct.cx), dlu_y(u, ct.cy), dialog,
+            reinterpret_cast<win::HMENU>(intptr_t(ct.id)), instance,
+            const_cast<win::IconImage*>(icon));
         if (!c) continue;
         set_text_size(c, size);
         // An icon control takes its picture's size.

@@ -54,6 +54,7 @@ enum LoggedMessage : int {
     LOGGED_WM_KILLFOCUS,
     LOGGED_WM_ENABLE,
     LOGGED_WM_CANCELMODE,
+    LOGGED_WM_SHOWWINDOW,
     LOGGED_WM_SETTEXT,
     LOGGED_WM_PAINT,
     LOGGED_WM_CLOSE,
@@ -76,13 +77,17 @@ enum LoggedMessage : int {
     LOGGED_WM_MBUTTONDOWN,
     LOGGED_WM_MBUTTONUP,
     LOGGED_WM_CAPTURECHANGED,
+    LOGGED_WM_PARENTNOTIFY,
     LOGGED_BM_GETCHECK,
     LOGGED_BM_SETCHECK,
     LOGGED_COUNT
 };
 
 // How a parameter is written: '-' not at all, 'n' a number, 'b' 0 or 1, 'p' the signed low
-// and high words as x,y, 'w' a window's name, 'k' key flags.
+// and high words as x,y, 'w' a window's name, 'k' key flags; for WM_PARENTNOTIFY, 'e' its
+// event (each build passes it as the LoggedMessage of the event's message, since the
+// numbers are each build's own) and 'c' the child's name for a creation or destruction, the
+// point for a press.
 struct LoggedForm {
     const char* name;
     char wparam, lparam;
@@ -97,6 +102,7 @@ inline constexpr LoggedForm LOGGED_FORMS[LOGGED_COUNT] = {
     {"WM_KILLFOCUS", 'w', '-'},
     {"WM_ENABLE", 'b', '-'},
     {"WM_CANCELMODE", '-', '-'},
+    {"WM_SHOWWINDOW", 'b', 'n'},
     {"WM_SETTEXT", '-', '-'},
     {"WM_PAINT", '-', '-'},
     {"WM_CLOSE", '-', '-'},
@@ -119,6 +125,7 @@ inline constexpr LoggedForm LOGGED_FORMS[LOGGED_COUNT] = {
     {"WM_MBUTTONDOWN", 'n', 'p'},
     {"WM_MBUTTONUP", 'n', 'p'},
     {"WM_CAPTURECHANGED", '-', 'w'},
+    {"WM_PARENTNOTIFY", 'e', 'c'},  // wParam given as the LoggedMessage of its event
     {"BM_GETCHECK", 'n', 'n'},
     {"BM_SETCHECK", 'n', 'n'},
 };
@@ -146,6 +153,11 @@ inline void write_parameter(char* out, size_t capacity, char form, uintptr_t val
             } else {
                 name_of(value, out, capacity);
             }
+            return;
+        case 'e':
+            std::snprintf(
+                out, capacity, "%s",
+                value < LOGGED_COUNT && LOGGED_FORMS[value].name ? LOGGED_FORMS[value].name : "?");
             return;
         case 'k':
             // The repeat count and the bits that tell a press from a repeat and a release;
@@ -175,7 +187,10 @@ inline void format_message_line(char* out, size_t capacity, const char* window, 
         std::snprintf(name, sizeof name, "0x%04X", number);
     }
     message_log_detail::write_parameter(w, sizeof w, form.wparam, wparam, name_of);
-    message_log_detail::write_parameter(l, sizeof l, form.lparam, lparam, name_of);
+    char lparam_form = form.lparam;
+    if (lparam_form == 'c')
+        lparam_form = wparam == LOGGED_WM_CREATE || wparam == LOGGED_WM_DESTROY ? 'w' : 'p';
+    message_log_detail::write_parameter(l, sizeof l, lparam_form, lparam, name_of);
     std::snprintf(out, capacity, "%s\t%s\t%s\t%s\t%s\n", window, sent ? "send" : "queue", name, w,
                   l);
 }

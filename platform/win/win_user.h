@@ -34,6 +34,7 @@ enum : UINT {
     WM_SETTEXT,
     WM_ENABLE,
     WM_CANCELMODE,  // to a window being disabled: end what it does with the mouse
+    WM_SHOWWINDOW,  // wParam TRUE: about to be shown, FALSE: hidden
     WM_KEYDOWN = 0x0200,
     WM_KEYUP,
     WM_CHAR,
@@ -47,6 +48,7 @@ enum : UINT {
     WM_MBUTTONDOWN,
     WM_MBUTTONUP,
     WM_CAPTURECHANGED,
+    WM_PARENTNOTIFY,  // to a child's ancestors: its creation, destruction, a button pressed on it
     WM_CONTEXTMENU = 0x0400,
     WM_COMMAND,
     WM_INITDIALOG,
@@ -91,7 +93,8 @@ constexpr int GWL_ID = -12;        // a child's id
 constexpr int GWL_USERDATA = -21;  // a value of the program's own
 
 // Extended styles.
-constexpr LONG WS_EX_DLGMODALFRAME = 0x00000001;  // a dialog's frame (DS_MODALFRAME)
+constexpr LONG WS_EX_DLGMODALFRAME = 0x00000001;   // a dialog's frame (DS_MODALFRAME)
+constexpr LONG WS_EX_NOPARENTNOTIFY = 0x00000004;  // no WM_PARENTNOTIFY for this child
 constexpr LONG WS_EX_TOPMOST = 0x00000008;
 constexpr LONG WS_EX_ACCEPTFILES = 0x00000010;
 constexpr LONG WS_EX_NOACTIVATE = 0x08000000;  // never activated (popup menus)

@@ -53,6 +53,8 @@ LoggedMessage logged(UINT message) {
             return LOGGED_WM_ENABLE;
         case WM_CANCELMODE:
             return LOGGED_WM_CANCELMODE;
+        case WM_SHOWWINDOW:
+            return LOGGED_WM_SHOWWINDOW;
         case WM_SETTEXT:
             return LOGGED_WM_SETTEXT;
         case WM_PAINT:
@@ -97,6 +99,8 @@ LoggedMessage logged(UINT message) {
             return LOGGED_WM_MBUTTONUP;
         case WM_CAPTURECHANGED:
             return LOGGED_WM_CAPTURECHANGED;
+        case WM_PARENTNOTIFY:
+            return LOGGED_WM_PARENTNOTIFY;
         case BM_GETCHECK:
             return LOGGED_BM_GETCHECK;
         case BM_SETCHECK:
@@ -221,8 +225,13 @@ void log_message(HWND w, bool sent, UINT message, WPARAM wparam, LPARAM lparam) 
     const bool ours = name_of(w, window, sizeof window);
     if (ours) {
         char line[256];
-        format_message_line(line, sizeof line, window, sent, logged(message), message,
-                            uintptr_t(wparam), uintptr_t(lparam), name_of_handle);
+        const LoggedMessage logged_as = logged(message);
+        // WM_PARENTNOTIFY's event is a message: its name, since each build numbers its own.
+        const uintptr_t event_or_wparam = logged_as == LOGGED_WM_PARENTNOTIFY
+                                              ? uintptr_t(logged(UINT(wparam & 0xFFFF)))
+                                              : uintptr_t(wparam);
+        format_message_line(line, sizeof line, window, sent, logged_as, message, event_or_wparam,
+                            uintptr_t(lparam), name_of_handle);
         std::fputs(line, log_file);
         std::fflush(log_file);
     }

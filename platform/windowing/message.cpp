@@ -96,6 +96,23 @@ int character_of(win::WPARAM key) {
     }
 }
 
+// WM_PARENTNOTIFY of a button press on a child to each of its ancestors, with the pointer in
+// the ancestor's client coordinates.
+void tell_parents_of_press(const win::MSG& m) {
+    win::HWND child = m.hwnd;
+    if (!child->parent || (child->ex_style & win::WS_EX_NOPARENTNOTIFY)) return;
+    const uint64_t serial = child->serial;
+    for (win::HWND p = child->parent; p && window_valid(child) && child->serial == serial;
+         p = p->parent) {
+        win::POINT at = m.pt;
+        win::ScreenToClient(p, &at);
+        const uint64_t parent_serial = p->serial;
+        win::SendMessageA(p, win::WM_PARENTNOTIFY, win::MAKEWPARAM(m.message, 0),
+                          win::MAKELPARAM(at.x, at.y));
+        if (!window_valid(p) || p->serial != parent_serial) break;
+    }
+}
+
 void remove_at(int i) {
     for (int j = i; j + 1 < ms.count; ++j) entry(j) = entry(j + 1);
     --ms.count;
@@ -379,10 +396,15 @@ bool take_message(win::MSG* out, win::HWND filter, win::UINT first, win::UINT la
         }
         *out = m;
         if (remove) {
-            if (message_log_on) log_message(m.hwnd, false, m.message, m.wParam, m.lParam);
+            const bool pointer = q.pointer;
             ms.taken = true;
             ms.taken_pt = m.pt;
             remove_at(i);
+            // A press on a child is told to its ancestors before it is handed out.
+            if (pointer && (m.message == win::WM_LBUTTONDOWN || m.message == win::WM_RBUTTONDOWN ||
+                            m.message == win::WM_MBUTTONDOWN))
+                tell_parents_of_press(m);
+            if (message_log_on) log_message(m.hwnd, false, m.message, m.wParam, m.lParam);
         }
         return true;
     }

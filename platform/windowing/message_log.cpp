@@ -39,6 +39,8 @@ LoggedMessage logged(win::UINT message) {
             return LOGGED_WM_ENABLE;
         case win::WM_CANCELMODE:
             return LOGGED_WM_CANCELMODE;
+        case win::WM_SHOWWINDOW:
+            return LOGGED_WM_SHOWWINDOW;
         case win::WM_SETTEXT:
             return LOGGED_WM_SETTEXT;
         case win::WM_PAINT:
@@ -83,6 +85,8 @@ LoggedMessage logged(win::UINT message) {
             return LOGGED_WM_MBUTTONUP;
         case win::WM_CAPTURECHANGED:
             return LOGGED_WM_CAPTURECHANGED;
+        case win::WM_PARENTNOTIFY:
+            return LOGGED_WM_PARENTNOTIFY;
         case win::BM_GETCHECK:
             return LOGGED_BM_GETCHECK;
         case win::BM_SETCHECK:
@@ -170,8 +174,13 @@ void log_message(win::HWND w, bool sent, win::UINT message, win::WPARAM wparam,
     char window[64];
     if (!name_of(w, window, sizeof window)) return;
     char line[256];
-    format_message_line(line, sizeof line, window, sent, logged(message), message,
-                        uintptr_t(wparam), uintptr_t(lparam), name_of_handle);
+    const LoggedMessage logged_as = logged(message);
+    // WM_PARENTNOTIFY's event is a message: its name, since each build numbers its own.
+    const uintptr_t event_or_wparam = logged_as == LOGGED_WM_PARENTNOTIFY
+                                          ? uintptr_t(logged(win::UINT(wparam & 0xFFFF)))
+                                          : uintptr_t(wparam);
+    format_message_line(line, sizeof line, window, sent, logged_as, message, event_or_wparam,
+                        uintptr_t(lparam), name_of_handle);
     std::fputs(line, log_file);
     std::fflush(log_file);
 }

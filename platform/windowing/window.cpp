@@ -293,6 +293,15 @@ bool window_visible(win::HWND w) {
     return true;
 }
 
+void notify_parents(win::HWND child, win::WPARAM wparam, win::LPARAM lparam) {
+    const uint64_t serial = child->serial;
+    for (win::HWND p = child->parent; p && alive(child, serial); p = p->parent) {
+        const uint64_t parent_serial = p->serial;
+        win::SendMessageA(p, win::WM_PARENTNOTIFY, wparam, lparam);
+        if (!alive(p, parent_serial)) break;
+    }
+}
+
 const std::vector<win::HWND>& all_top_levels() {
     return ws.tops;
 }
@@ -608,14 +617,24 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
         DestroyWindow(w);
         return nullptr;
     }
+    // A child's ancestors hear of it as its creation ends.
+    if (child && !(w->ex_style & WS_EX_NOPARENTNOTIFY)) {
+        platform::notify_parents(w, MAKEWPARAM(WM_CREATE, WORD(w->id)), LPARAM(w));
+        if (!platform::alive(w, serial)) return nullptr;
+    }
     return w;
 }
 
 BOOL DestroyWindow(HWND w) {
     if (!platform::window_valid(w)) return FALSE;
     if (w->destroying) return TRUE;
-    w->destroying = true;
     const uint64_t serial = w->serial;
+    // A child's ancestors hear of it before anything of it goes, unless they go with it.
+    if (w->parent && !w->parent->destroying && !(w->ex_style & WS_EX_NOPARENTNOTIFY)) {
+        platform::notify_parents(w, MAKEWPARAM(WM_DESTROY, WORD(w->id)), LPARAM(w));
+        if (!platform::alive(w, serial) || w->destroying) return TRUE;
+    }
+    w->destroying = true;
     // Owned windows go first.
     platform::for_each_top_snapshot([&](HWND t) {
         if (t->owner == w) DestroyWindow(t);
@@ -656,6 +675,13 @@ BOOL IsWindowVisible(HWND w) {
 BOOL ShowWindow(HWND w, int command) {
     if (!platform::window_valid(w)) return FALSE;
     const bool was = (w->style & WS_VISIBLE) != 0;
+    const uint64_t serial = w->serial;
+    // The window is told before it is shown or hidden (not for SW_SHOWNORMAL, as the system
+    // does not tell it then).
+    if (was != (command != SW_HIDE) && command != SW_SHOWNORMAL) {
+        SendMessageA(w, WM_SHOWWINDOW, command != SW_HIDE ? TRUE : FALSE, 0);
+        if (!platform::alive(w, serial)) return FALSE;
+    }
     if (command == SW_HIDE) {
         if (!was) return FALSE;
         platform::lose_capture_within(w);
@@ -666,7 +692,6 @@ BOOL ShowWindow(HWND w, int command) {
                 backend::window_show(w->native, false);
                 w->native_shown = false;
             }
-            const uint64_t serial = w->serial;
             platform::pass_activation_from(w);
             if (platform::alive(w, serial)) platform::lose_focus_within(w);
         } else if (platform::window_visible(w->parent)) {
@@ -1020,6 +1045,13 @@ int SetWindowRgn(HWND w, HRGN region, BOOL redraw) {
     if (region) region->owned_by_window = true;
     if (!w->parent) platform::shape_native(w);
     if (redraw && platform::window_visible(w)) platform::invalidate_tree(w);
+    // Redrawn, the window's frame is changed: the system tells it its place and size again
+    // (WM_WINDOWPOSCHANGED, whose default handling sends WM_SIZE; the WM_SIZE is what a
+    // program sees of it).
+    if (redraw) {
+        SendMessageA(w, WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(platform::width_of(w), platform::height_of(w)));
+    }
     return 1;
 }
 

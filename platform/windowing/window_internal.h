@@ -135,6 +135,8 @@ win::HWND hit_test(win::HWND top, int x, int y);
 // Makes `top` the active window (`how`: WA_ACTIVE or WA_CLICKACTIVE), with WM_ACTIVATEAPP
 // when the program had no active window.
 void activate(win::HWND top, win::WORD how);
+// WM_PARENTNOTIFY to each of the child's ancestors, the parent first.
+void notify_parents(win::HWND child, win::WPARAM wparam, win::LPARAM lparam);
 void deactivate_program();
 win::HWND enabled_popup_of(win::HWND owner);  // its last shown, enabled owned window
 void resize_surface(win::HWND top);           // after the size of a top-level window changed

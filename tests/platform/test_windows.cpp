@@ -21,7 +21,7 @@ TEST_F(WindowTest, CreationSendsCreateThenSizeAndChildrenMadeInCreateComeBetween
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(child, nullptr);
-    ASSERT_GE(logged.size(), 4u);
+    ASSERT_GE(logged.size(), 5u);
     EXPECT_EQ(logged[0].window, top);
     EXPECT_EQ(logged[0].message, UINT(WM_CREATE));
     EXPECT_EQ(logged[1].window, child);
@@ -29,9 +29,13 @@ TEST_F(WindowTest, CreationSendsCreateThenSizeAndChildrenMadeInCreateComeBetween
     EXPECT_EQ(logged[2].window, child);
     EXPECT_EQ(logged[2].message, UINT(WM_SIZE));
     EXPECT_EQ(logged[2].lparam, MAKELPARAM(20, 10));
-    EXPECT_EQ(logged[3].window, top);
-    EXPECT_EQ(logged[3].message, UINT(WM_SIZE));
-    EXPECT_EQ(logged[3].lparam, MAKELPARAM(640, 480));
+    EXPECT_EQ(logged[3].window, top);  // told of the child as its creation ends
+    EXPECT_EQ(logged[3].message, UINT(WM_PARENTNOTIFY));
+    EXPECT_EQ(logged[3].wparam, MAKEWPARAM(WM_CREATE, 0));
+    EXPECT_EQ(logged[3].lparam, LPARAM(child));
+    EXPECT_EQ(logged[4].window, top);
+    EXPECT_EQ(logged[4].message, UINT(WM_SIZE));
+    EXPECT_EQ(logged[4].lparam, MAKELPARAM(640, 480));
     RECT r;
     GetWindowRect(top, &r);
     EXPECT_EQ(r.left, 64);
@@ -235,6 +239,86 @@ TEST_F(WindowTest, EnableWindowSendsEnableAndDropsTheFocus) {
     EXPECT_EQ(SetFocus(c), nullptr);     // a disabled window takes no focus
     EXPECT_TRUE(EnableWindow(c, TRUE));  // was disabled
     EXPECT_EQ(messages_of(c, {WM_ENABLE}).size(), 2u);
+}
+
+// What the system tells a window of its children, its showing, its disabling and its
+// region, and when.
+TEST_F(WindowTest, AncestorsHearOfAChildsCreationDestructionAndPresses) {
+    HWND top = make_top(0, 0, 100, 100);
+    pump();
+    logged.clear();
+    HWND child = make_child(top, 10, 10, 20, 20, true, 7);
+    HWND quiet = CreateWindowExA(WS_EX_NOPARENTNOTIFY, "logged", "", WS_CHILD | WS_VISIBLE, 40, 40,
+                                 5, 5, top, reinterpret_cast<HMENU>(intptr_t(8)), nullptr, nullptr);
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_EQ(messages_of(top, {WM_PARENTNOTIFY}).size(), 1u);  // not of the quiet one
+    for (const Logged& l : logged) {
+        if (l.message != WM_PARENTNOTIFY) continue;
+        EXPECT_EQ(l.wparam, MAKEWPARAM(WM_CREATE, 7));
+        EXPECT_EQ(l.lparam, LPARAM(child));
+    }
+    // A press on the child: its ancestors first, with the point in their coordinates.
+    pump();
+    logged.clear();
+    headless::mouse_move(15, 16);
+    headless::mouse_down();
+    pump();
+    EXPECT_EQ(messages_of(nullptr, {WM_PARENTNOTIFY, WM_LBUTTONDOWN}),
+              (std::vector<UINT>{WM_PARENTNOTIFY, WM_LBUTTONDOWN}));
+    for (const Logged& l : logged) {
+        if (l.message != WM_PARENTNOTIFY) continue;
+        EXPECT_EQ(l.window, top);
+        EXPECT_EQ(l.wparam, MAKEWPARAM(WM_LBUTTONDOWN, 0));
+        EXPECT_EQ(l.lparam, MAKELPARAM(15, 16));
+    }
+    headless::mouse_up();
+    pump();
+    // Destroyed: told before the child's WM_DESTROY; not when it goes with its parent.
+    logged.clear();
+    DestroyWindow(child);
+    EXPECT_EQ(messages_of(nullptr, {WM_PARENTNOTIFY, WM_DESTROY}),
+              (std::vector<UINT>{WM_PARENTNOTIFY, WM_DESTROY}));
+    EXPECT_EQ(logged[0].wparam, MAKEWPARAM(WM_DESTROY, 7));
+    HWND last = make_child(top, 0, 0, 5, 5);
+    logged.clear();
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(last));
+    EXPECT_TRUE(messages_of(nullptr, {WM_PARENTNOTIFY}).empty());
+}
+
+TEST_F(WindowTest, ShowingDisablingAndAReshapeAreToldAsTheSystemTellsThem) {
+    HWND w = make_top(0, 0, 60, 50, false);
+    logged.clear();
+    ShowWindow(w, SW_SHOW);
+    ShowWindow(w, SW_SHOW);  // already shown: nothing to tell
+    ShowWindow(w, SW_HIDE);
+    ShowWindow(w, SW_SHOWNORMAL);  // not told, as the system does not tell it then
+    EXPECT_EQ(messages_of(w, {WM_SHOWWINDOW}).size(), 2u);
+    EXPECT_EQ(logged[0].message, UINT(WM_SHOWWINDOW));
+    EXPECT_EQ(logged[0].wparam, WPARAM(TRUE));
+    pump();
+
+    // Disabled: WM_CANCELMODE first, whose default handling lets the capture go.
+    SetCapture(w);
+    logged.clear();
+    EnableWindow(w, FALSE);
+    EXPECT_EQ(messages_of(w, {WM_CANCELMODE, WM_ENABLE}),
+              (std::vector<UINT>{WM_CANCELMODE, WM_ENABLE}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EnableWindow(w, TRUE);
+
+    // A region given with a redraw: the window is told its size again.
+    logged.clear();
+    const POINT corners[] = {{0, 0}, {60, 0}, {60, 50}};
+    SetWindowRgn(w, CreatePolygonRgn(corners, 3, WINDING), FALSE);
+    EXPECT_TRUE(messages_of(w, {WM_SIZE}).empty());
+    SetWindowRgn(w, CreatePolygonRgn(corners, 3, WINDING), TRUE);
+    ASSERT_EQ(messages_of(w, {WM_SIZE}).size(), 1u);
+    for (const Logged& l : logged) {
+        if (l.message == WM_SIZE) {
+            EXPECT_EQ(l.lparam, MAKELPARAM(60, 50));
+        }
+    }
 }
 
 TEST_F(WindowTest, ShellOpensOnlyWebAddresses) {

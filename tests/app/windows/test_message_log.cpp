@@ -155,15 +155,14 @@ std::string joined(const Windows& w) {
 
 // The differences that stay: in the messages of one window (null: of each), lines of the
 // Windows log and what our layer gives in their place (nothing, for a message it does not
-// send). Each must still be there on both sides.
+// send; or lines only our layer gives). Each must still be there on both sides.
 struct Difference {
     const char* window;
     std::vector<std::string> on_windows, on_linux;
     const char* why;
 };
 const Difference DIFFERENCES[] = {
-    {nullptr, {"send 0x0018 - -"}, {}, "WM_SHOWWINDOW: ShowWindow tells no window it is shown"},
-    {"vornik", {"send 0x0210 - -"}, {}, "WM_PARENTNOTIFY: the child's creation is not told"},
+    {nullptr, {}, {"send WM_SHOWWINDOW 0 0"}, "the system's EndDialog hides a box untold"},
     // The menu's notifications to its owner.
     {"vornik", {"send 0x0211 - -"}, {}, "WM_ENTERMENULOOP"},
     {"vornik", {"send 0x0116 - -"}, {}, "WM_INITMENU"},
@@ -361,11 +360,17 @@ TEST_F(MessageLog, TheSameScriptGivesTheProceduresTheSameMessagesOnBothBuilds) {
         int on_windows = 0, on_linux = 0;
         for (size_t i = 0; i < w.names.size(); ++i) {
             if (d.window && w.names[i] != d.window) continue;
+            if (d.on_windows.empty()) {  // only ours: gone from ours
+                on_linux += replace_all(l.of(w.names[i]), d.on_linux, {});
+                continue;
+            }
             on_windows += replace_all(w.lines[i], d.on_windows, d.on_linux);
             if (!d.on_linux.empty())
                 on_linux += replace_all(l.of(w.names[i]), d.on_linux, d.on_linux);
         }
-        EXPECT_GT(on_windows, 0) << "no longer in the Windows log";
+        if (!d.on_windows.empty()) {
+            EXPECT_GT(on_windows, 0) << "no longer in the Windows log";
+        }
         if (!d.on_linux.empty()) {
             EXPECT_GT(on_linux, 0) << "no longer in the Linux log";
         }
