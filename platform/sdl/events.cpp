@@ -545,8 +545,10 @@ namespace backend {
 bool next_event(Event* out, int timeout_ms) {
     if (!sdl_backend::video_running()) sdl_backend::video_start();
     sdl_backend::capture_retry();
-    const uint64_t deadline = SDL_GetTicks64() + uint64_t(timeout_ms > 0 ? timeout_ms : 0);
-    for (;;) {
+    // The clock is read once for each look, and again after a wait.
+    uint64_t now = SDL_GetTicks64();
+    const uint64_t deadline = now + uint64_t(timeout_ms > 0 ? timeout_ms : 0);
+    for (;; now = SDL_GetTicks64()) {
         if (sdl_backend::pending_count > 0) {
             *out = sdl_backend::pending[0];
             --sdl_backend::pending_count;
@@ -556,7 +558,6 @@ bool next_event(Event* out, int timeout_ms) {
         }
         SDL_Event e;
         int got;
-        const uint64_t now = SDL_GetTicks64();
         if (timeout_ms < 0) {
             got = SDL_WaitEvent(&e);
             sdl_backend::last_read = sdl_backend::sdl_read = SDL_GetTicks64();
@@ -566,7 +567,7 @@ bool next_event(Event* out, int timeout_ms) {
                 const uint64_t until =
                     std::min(deadline, sdl_read + sdl_backend::SDL_READ_EVERY_MS);
                 if (!sdl_backend::x_input_within(int(until - now))) {
-                    sdl_backend::last_read = SDL_GetTicks64();
+                    sdl_backend::last_read = until;       // looked at until then
                     if (until == deadline) return false;  // nothing came in time
                     continue;                             // SDL's own read is due
                 }

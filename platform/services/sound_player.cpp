@@ -144,7 +144,7 @@ int64_t close_due(uint64_t now) {
 }
 
 void close_when_quiet() {
-    if (close_due(backend::ticks_ms()) != 0) return;
+    if (stream != Stream::running || close_due(backend::ticks_ms()) != 0) return;
     backend::audio_stop();
     stream = Stream::closed;
 }
@@ -207,6 +207,7 @@ void audio_idle() {
 }
 
 int audio_wait_ms(int timeout_ms) {
+    if (stream != Stream::running) return timeout_ms;  // no device to close: no clock to read
     const int64_t due = close_due(backend::ticks_ms());
     if (due < 0) return timeout_ms;
     const int left = int(std::min<int64_t>(due, INT32_MAX));
