@@ -515,6 +515,7 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
     }
 
     // The dialog's own loop: every message of the program passes here until the end.
+    bool taken_since_idle = true;  // the box's showing counts as work done
     for (;;) {
         d = rec_of(dialog);
         if (!d || d->ended) break;
@@ -524,12 +525,21 @@ win::INT_PTR run_dialog(win::HINSTANCE instance, const win::DialogTemplate& t, w
             continue;
         }
         win::MSG m;
+        // Nothing waits after what was taken: the owner hears the box is idle.
+        if (taken_since_idle && !win::PeekMessageA(&m, nullptr, 0, 0, win::PM_NOREMOVE)) {
+            taken_since_idle = false;
+            if (window_valid(owner_top))
+                win::SendMessageA(owner_top, win::WM_ENTERIDLE, win::MSGF_DIALOGBOX,
+                                  win::LPARAM(dialog));
+            continue;
+        }
         if (last_pads().attached && !win::PeekMessageA(&m, nullptr, 0, 0, win::PM_NOREMOVE)) {
             win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, pads_wait_ms(win::INFINITE),
                                            win::QS_ALLINPUT);
             continue;
         }
         const win::BOOL got = win::GetMessageA(&m, nullptr, 0, 0);
+        taken_since_idle = true;
         if (got == 0) {
             win::PostQuitMessage(int(m.wParam));  // for the loop outside
             break;

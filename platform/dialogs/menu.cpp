@@ -78,6 +78,7 @@ struct Tracking {
     int highlighted = -1;          // item under the pointer or chosen by the arrows, -1: none
     int text_size = UI_TEXT_SIZE;
     bool capture_lost = false;  // someone else took the mouse capture
+    win::HWND owner = nullptr;  // told of what the menu does (WM_MENUSELECT, WM_ENTERIDLE)
 };
 Tracking track;
 
@@ -128,10 +129,17 @@ void paint_menu(win::HWND w) {
     win::EndPaint(w, &ps);
 }
 
-void highlight(int item) {
+// The owner hears of each item lit, with how (by the pointer or the keys).
+void highlight(int item, bool by_pointer) {
     if (item == track.highlighted) return;
     track.highlighted = item;
     win::InvalidateRect(track.window, nullptr, win::FALSE);
+    if (item >= 0 && window_valid(track.owner)) {
+        const win::WORD how = win::MF_HILITE | (by_pointer ? win::MF_MOUSESELECT : 0);
+        win::SendMessageA(track.owner, win::WM_MENUSELECT,
+                          win::MAKEWPARAM(track.menu->items[size_t(item)].id & 0xFFFF, how),
+                          win::LPARAM(track.menu));
+    }
 }
 
 // The item at a point of the menu's client area: its index, or -1 (a separator, the border).
@@ -157,13 +165,19 @@ void step(int direction) {
     for (int tries = 0; tries < n; ++tries) {
         at = at < 0 ? (direction > 0 ? 0 : n - 1) : (at + direction + n) % n;
         if (selectable(track.menu->items[size_t(at)])) {
-            highlight(at);
+            highlight(at, false);
             return;
         }
     }
 }
 
 enum Outcome { GOING_ON, CANCELLED, CHOSEN };
+
+// The character of the key that ends the menu is the menu's too: it reaches nobody after.
+void drop_character(win::HWND window) {
+    win::MSG c;
+    win::PeekMessageA(&c, window, win::WM_CHAR, win::WM_CHAR, win::PM_REMOVE);
+}
 
 // One message taken by the menu's loop. Input is the menu's; everything else is dispatched.
 Outcome take(const win::MSG& m, win::UINT flags) {
@@ -188,13 +202,13 @@ Outcome take(const win::MSG& m, win::UINT flags) {
                 m.message == win::WM_LBUTTONDOWN || m.message == win::WM_LBUTTONUP ||
                 (right_too && (m.message == win::WM_RBUTTONDOWN || m.message == win::WM_RBUTTONUP));
             if (m.message == win::WM_MOUSEMOVE) {
-                highlight(item);
+                highlight(item, true);
             } else if (down && !inside) {
                 return CANCELLED;  // a press anywhere else
             } else if (counts && down) {
-                highlight(item);
+                highlight(item, true);
             } else if (counts && item >= 0) {
-                highlight(item);
+                highlight(item, true);
                 return CHOSEN;  // released over an item
             }
             return GOING_ON;
@@ -209,9 +223,11 @@ Outcome take(const win::MSG& m, win::UINT flags) {
                     step(1);
                     break;
                 case win::VK_RETURN:
-                    if (track.highlighted >= 0) return CHOSEN;
-                    break;
+                    if (track.highlighted < 0) break;
+                    drop_character(m.hwnd);
+                    return CHOSEN;
                 case win::VK_ESCAPE:
+                    drop_character(m.hwnd);
                     return CANCELLED;
                 default:
                     break;
@@ -297,10 +313,21 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         track.window) {
         return FALSE;
     }
+    // The owner hears that a popup menu's loop begins, and of the menu it shows.
+    SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
+    if (!platform::window_valid(owner)) return FALSE;
+    SendMessageA(owner, WM_INITMENU, WPARAM(menu), 0);
+    if (platform::window_valid(owner) && platform::live(menu))
+        SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(0, FALSE));
+    if (!platform::window_valid(owner) || !platform::live(menu)) {
+        if (platform::window_valid(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+        return FALSE;
+    }
     platform::register_dialog_classes();
     HWND owner_top = platform::top_level_of(owner);
     track = {};
     track.menu = menu;
+    track.owner = owner;
     track.text_size = platform::UI_TEXT_SIZE;
     int width = 0, height = 0;
     platform::lay_out(*menu, &width, &height);
@@ -327,6 +354,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 
     HWND active = GetActiveWindow();
     platform::Outcome outcome = platform::GOING_ON;
+    bool taken_since_idle = true;  // the menu's showing counts as work done
     while (outcome == platform::GOING_ON) {
         if (!platform::window_valid(w) || w->serial != serial || !platform::window_valid(owner) ||
             track.capture_lost || GetActiveWindow() != active) {
@@ -335,6 +363,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         }
         // Losing the program's focus comes as no message of ours: look again now and then.
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            // Nothing waits after what was taken: the owner hears the menu is idle.
+            if (taken_since_idle && platform::window_valid(owner)) {
+                taken_since_idle = false;
+                SendMessageA(owner, WM_ENTERIDLE, MSGF_MENU, LPARAM(w));
+                continue;
+            }
             if (const uint32_t pressed = platform::pads_poll()) {
                 outcome = platform::take_pad(pressed);
                 continue;
@@ -348,6 +382,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
             outcome = platform::CANCELLED;
             break;
         }
+        taken_since_idle = true;
         outcome = platform::take(m, flags);
     }
 
@@ -361,6 +396,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     for (; raised > 0; --raised) ShowCursor(FALSE);
     track = {};
     platform::release_dialog_classes();
+    // The owner hears the menu close and its loop end, before the chosen command.
+    if (platform::window_valid(owner)) SendMessageA(owner, WM_UNINITMENUPOPUP, WPARAM(menu), 0);
+    if (platform::window_valid(owner)) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    if (platform::window_valid(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
     if (chosen >= 0 && platform::window_valid(owner))
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;

@@ -78,16 +78,23 @@ enum LoggedMessage : int {
     LOGGED_WM_MBUTTONUP,
     LOGGED_WM_CAPTURECHANGED,
     LOGGED_WM_PARENTNOTIFY,
+    LOGGED_WM_ENTERMENULOOP,
+    LOGGED_WM_INITMENU,
+    LOGGED_WM_INITMENUPOPUP,
+    LOGGED_WM_MENUSELECT,
+    LOGGED_WM_UNINITMENUPOPUP,
+    LOGGED_WM_EXITMENULOOP,
+    LOGGED_WM_ENTERIDLE,
     LOGGED_BM_GETCHECK,
     LOGGED_BM_SETCHECK,
     LOGGED_COUNT
 };
 
 // How a parameter is written: '-' not at all, 'n' a number, 'b' 0 or 1, 'p' the signed low
-// and high words as x,y, 'w' a window's name, 'k' key flags; for WM_PARENTNOTIFY, 'e' its
-// event (each build passes it as the LoggedMessage of the event's message, since the
-// numbers are each build's own) and 'c' the child's name for a creation or destruction, the
-// point for a press.
+// and high words as x,y, 'u' the unsigned low and high words, 'w' a window's name, 'k' key flags;
+// for WM_PARENTNOTIFY, 'e' its event (each build passes it as the LoggedMessage of the event's
+// message, since the numbers are each build's own) and 'c' the child's name for a creation or
+// destruction, the point for a press.
 struct LoggedForm {
     const char* name;
     char wparam, lparam;
@@ -126,6 +133,13 @@ inline constexpr LoggedForm LOGGED_FORMS[LOGGED_COUNT] = {
     {"WM_MBUTTONUP", 'n', 'p'},
     {"WM_CAPTURECHANGED", '-', 'w'},
     {"WM_PARENTNOTIFY", 'e', 'c'},  // wParam given as the LoggedMessage of its event
+    {"WM_ENTERMENULOOP", 'b', '-'},
+    {"WM_INITMENU", '-', '-'},
+    {"WM_INITMENUPOPUP", '-', 'u'},
+    {"WM_MENUSELECT", 'u', '-'},
+    {"WM_UNINITMENUPOPUP", '-', 'u'},
+    {"WM_EXITMENULOOP", 'b', '-'},
+    {"WM_ENTERIDLE", 'n', '-'},
     {"BM_GETCHECK", 'n', 'n'},
     {"BM_SETCHECK", 'n', 'n'},
 };
@@ -146,6 +160,10 @@ inline void write_parameter(char* out, size_t capacity, char form, uintptr_t val
         case 'p':
             std::snprintf(out, capacity, "%d,%d", int(int16_t(value & 0xFFFF)),
                           int(int16_t((value >> 16) & 0xFFFF)));
+            return;
+        case 'u':
+            std::snprintf(out, capacity, "%u,%u", unsigned(value & 0xFFFF),
+                          unsigned((value >> 16) & 0xFFFF));
             return;
         case 'w':
             if (value == 0) {

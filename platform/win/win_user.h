@@ -35,6 +35,14 @@ enum : UINT {
     WM_ENABLE,
     WM_CANCELMODE,  // to a window being disabled: end what it does with the mouse
     WM_SHOWWINDOW,  // wParam TRUE: about to be shown, FALSE: hidden
+    // To the owner of a popup menu, as it runs (TrackPopupMenu), and of a modal box.
+    WM_ENTERMENULOOP,    // wParam TRUE: a popup menu's
+    WM_INITMENU,         // wParam the menu
+    WM_INITMENUPOPUP,    // wParam the menu, lParam its place (0) and FALSE: not the window menu
+    WM_MENUSELECT,       // wParam the item's id and MF_ flags (0xFFFF: closed), lParam the menu
+    WM_UNINITMENUPOPUP,  // wParam the menu
+    WM_EXITMENULOOP,     // wParam TRUE: a popup menu's
+    WM_ENTERIDLE,        // wParam MSGF_DIALOGBOX or MSGF_MENU, lParam the box or the menu
     WM_KEYDOWN = 0x0200,
     WM_KEYUP,
     WM_CHAR,
@@ -56,6 +64,12 @@ enum : UINT {
     BM_SETCHECK,
     WM_USER = 0x1000,
 };
+
+// WM_MENUSELECT's flags (the high word of wParam) and WM_ENTERIDLE's wParam.
+constexpr WORD MF_HILITE = 0x0080;
+constexpr WORD MF_MOUSESELECT = 0x8000;
+constexpr WPARAM MSGF_DIALOGBOX = 0;
+constexpr WPARAM MSGF_MENU = 2;
 
 // WM_ACTIVATE low word.
 constexpr WORD WA_INACTIVE = 0;

@@ -101,6 +101,20 @@ LoggedMessage logged(UINT message) {
             return LOGGED_WM_CAPTURECHANGED;
         case WM_PARENTNOTIFY:
             return LOGGED_WM_PARENTNOTIFY;
+        case WM_ENTERMENULOOP:
+            return LOGGED_WM_ENTERMENULOOP;
+        case WM_INITMENU:
+            return LOGGED_WM_INITMENU;
+        case WM_INITMENUPOPUP:
+            return LOGGED_WM_INITMENUPOPUP;
+        case WM_MENUSELECT:
+            return LOGGED_WM_MENUSELECT;
+        case WM_UNINITMENUPOPUP:
+            return LOGGED_WM_UNINITMENUPOPUP;
+        case WM_EXITMENULOOP:
+            return LOGGED_WM_EXITMENULOOP;
+        case WM_ENTERIDLE:
+            return LOGGED_WM_ENTERIDLE;
         case BM_GETCHECK:
             return LOGGED_BM_GETCHECK;
         case BM_SETCHECK:

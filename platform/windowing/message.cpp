@@ -257,8 +257,11 @@ void on_key(const backend::Event& e) {
     if (e.repeat || !e.down) flags |= win::LPARAM(1) << 30;
     if (!e.down) flags |= win::LPARAM(win::DWORD(1u << 31));
     if (ms.filter && ms.filter(win::WPARAM(e.key), flags)) return;
-    win::HWND target = win::GetFocus() ? win::GetFocus() : win::GetActiveWindow();
-    push(make(target, e.down ? win::WM_KEYDOWN : win::WM_KEYUP, win::WPARAM(e.key), flags));
+    // While no window has the focus the active one gets the key, as a system key.
+    win::HWND focus = win::GetFocus();
+    const win::UINT message = focus ? (e.down ? win::WM_KEYDOWN : win::WM_KEYUP)
+                                    : (e.down ? win::WM_SYSKEYDOWN : win::WM_SYSKEYUP);
+    push(make(focus ? focus : win::GetActiveWindow(), message, win::WPARAM(e.key), flags));
 }
 
 void on_close(const backend::Event& e) {

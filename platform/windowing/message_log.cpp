@@ -87,6 +87,20 @@ LoggedMessage logged(win::UINT message) {
             return LOGGED_WM_CAPTURECHANGED;
         case win::WM_PARENTNOTIFY:
             return LOGGED_WM_PARENTNOTIFY;
+        case win::WM_ENTERMENULOOP:
+            return LOGGED_WM_ENTERMENULOOP;
+        case win::WM_INITMENU:
+            return LOGGED_WM_INITMENU;
+        case win::WM_INITMENUPOPUP:
+            return LOGGED_WM_INITMENUPOPUP;
+        case win::WM_MENUSELECT:
+            return LOGGED_WM_MENUSELECT;
+        case win::WM_UNINITMENUPOPUP:
+            return LOGGED_WM_UNINITMENUPOPUP;
+        case win::WM_EXITMENULOOP:
+            return LOGGED_WM_EXITMENULOOP;
+        case win::WM_ENTERIDLE:
+            return LOGGED_WM_ENTERIDLE;
         case win::BM_GETCHECK:
             return LOGGED_BM_GETCHECK;
         case win::BM_SETCHECK:

@@ -205,6 +205,19 @@ TEST_F(KeyboardTest, KeysGoToTheFocusWindowAndToTheKeyState) {
     EXPECT_NE(logged[4].lparam & LPARAM(DWORD(1u << 31)), 0);
 }
 
+// While no window has the focus, the active window gets the keys as system keys.
+TEST_F(KeyboardTest, WithoutAFocusWindowTheActiveOneGetsSystemKeys) {
+    HWND top = make_top(0, 0, 100, 100);
+    pump();
+    ASSERT_EQ(GetActiveWindow(), top);
+    SetFocus(nullptr);
+    logged.clear();
+    headless::key_press(VK_RETURN);
+    pump();
+    EXPECT_EQ(messages_of(top, {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR}),
+              (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYUP}));
+}
+
 // The characters TranslateMessage makes: those every keyboard layout agrees on.
 TEST_F(KeyboardTest, KeysMakeTheirCharactersWhereTheLayoutDoesNotDecide) {
     HWND top = make_top(0, 0, 100, 100);

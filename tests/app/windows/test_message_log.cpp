@@ -99,6 +99,7 @@ Windows normalised(const std::vector<Line>& log) {
     Windows out;
     std::vector<std::pair<std::string, std::string>> last_size;  // window, lParam
     bool frame_sized = false;
+    bool in_menu = false;
     for (Line l : log) {
         bool system_only = false;
         for (const char* m : SYSTEM_ONLY) system_only = system_only || l.message == m;
@@ -108,6 +109,15 @@ Windows normalised(const std::vector<Line>& log) {
             system_only = system_only || (n >= 0x0281 && n <= 0x0291);
         }
         if (system_only) continue;
+        // A menu's or a box's loop going idle: how often follows the clock.
+        if (l.message == "WM_ENTERIDLE") continue;
+        // The keys a menu's loop takes while it runs are the menu's: no procedure gets them,
+        // and whether a loop takes one before or after acting on it is the system's.
+        if (l.message == "WM_ENTERMENULOOP") in_menu = true;
+        if (l.message == "WM_EXITMENULOOP") in_menu = false;
+        if (in_menu && l.how == "queue" &&
+            (l.message == "WM_KEYDOWN" || l.message == "WM_KEYUP" || l.message == "WM_CHAR"))
+            continue;
         // A move with no button held: the desktop makes one whenever a window comes or goes
         // under a pointer that stays (X's enter events), and the script's moves come merged
         // as each desktop merges them. A drag's moves stay.
@@ -163,14 +173,6 @@ struct Difference {
 };
 const Difference DIFFERENCES[] = {
     {nullptr, {}, {"send WM_SHOWWINDOW 0 0"}, "the system's EndDialog hides a box untold"},
-    // The menu's notifications to its owner.
-    {"vornik", {"send 0x0211 - -"}, {}, "WM_ENTERMENULOOP"},
-    {"vornik", {"send 0x0116 - -"}, {}, "WM_INITMENU"},
-    {"vornik", {"send 0x0117 - -"}, {}, "WM_INITMENUPOPUP"},
-    {"vornik", {"send 0x011F - -"}, {}, "WM_MENUSELECT"},
-    {"vornik", {"send 0x0125 - -"}, {}, "WM_UNINITMENUPOPUP"},
-    {"vornik", {"send 0x0212 - -"}, {}, "WM_EXITMENULOOP"},
-    {"vornik", {"send 0x0121 - -"}, {}, "WM_ENTERIDLE: a menu's or a box's loop going idle"},
     // An ending box takes the focus from its control before it goes (Windows does not say
     // so), and then gives it to the frame: the frame is told it came from the box, not from
     // the control that had it.
@@ -352,6 +354,14 @@ TEST_F(MessageLog, TheSameScriptGivesTheProceduresTheSameMessagesOnBothBuilds) {
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<Line> on_windows = play(true);
     ASSERT_FALSE(HasFatalFailure());
+    for (const std::vector<Line>* log : {&on_linux, &on_windows}) {
+        EXPECT_TRUE(std::any_of(log->begin(), log->end(), [](const Line& l) {
+            return l.window == "vornik" && l.message == "WM_ENTERIDLE" && l.wparam == "2";
+        })) << "the menu's owner is not told the menu is idle";
+        EXPECT_TRUE(std::any_of(log->begin(), log->end(), [](const Line& l) {
+            return l.window == "vornik" && l.message == "WM_ENTERIDLE" && l.wparam == "0";
+        })) << "a box's owner is not told the box is idle";
+    }
     Windows l = normalised(on_linux), w = normalised(on_windows);
     write_file("linux.normalised", joined(l));
     write_file("windows.normalised", joined(w));

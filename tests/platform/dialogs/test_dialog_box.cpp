@@ -125,6 +125,16 @@ TEST_F(DialogTest, OwnerDisabledAndInactiveWhileOpenActiveAgainAfter) {
 
 TEST_F(DialogTest, InitDialogNamesTheFirstTabStopAndGetsTheParameter) {
     HWND focus = nullptr, ok = nullptr;
+    // What the box is told of the focus: the control named to WM_INITDIALOG, then, as it is
+    // activated, the focus coming to it from nowhere and going on to that control.
+    WPARAM named = 0;
+    std::vector<std::pair<UINT, WPARAM>> focus_told;
+    handler = [&](HWND, UINT message, WPARAM wparam, LPARAM) {
+        if (message == WM_INITDIALOG) named = wparam;
+        if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+            focus_told.emplace_back(message, wparam);
+        return false;
+    };
     after(10, [&] {
         focus = GetFocus();
         ok = item(IDOK);
@@ -138,6 +148,25 @@ TEST_F(DialogTest, InitDialogNamesTheFirstTabStopAndGetsTheParameter) {
     EXPECT_EQ(init->lparam, 1234);
     EXPECT_EQ(focus, ok);
     EXPECT_NE(ok, nullptr);
+    EXPECT_EQ(named, WPARAM(ok));
+    ASSERT_GE(focus_told.size(), 2u);
+    EXPECT_EQ(focus_told[0], std::make_pair(UINT(WM_SETFOCUS), WPARAM(0)));
+    EXPECT_EQ(focus_told[1], std::make_pair(UINT(WM_KILLFOCUS), WPARAM(ok)));
+}
+
+// The owner hears the box disable it (WM_CANCELMODE first) and go idle while it is open.
+TEST_F(DialogTest, TheOwnerIsToldOfTheBoxDisablingItAndGoingIdle) {
+    layer_test::logged.clear();
+    after(10, [&] { headless::close(dialog()); });
+    run("TEST");
+    EXPECT_EQ(messages_of(owner, {WM_CANCELMODE, WM_ENABLE}),
+              (std::vector<UINT>{WM_CANCELMODE, WM_ENABLE, WM_ENABLE}));
+    bool idle = false;
+    for (const layer_test::Logged& l : layer_test::logged) {
+        idle = idle || (l.window == owner && l.message == WM_ENTERIDLE &&
+                        l.wparam == MSGF_DIALOGBOX && l.lparam != 0);
+    }
+    EXPECT_TRUE(idle);
 }
 
 TEST_F(DialogTest, EndDialogInInitDialogShowsNothing) {

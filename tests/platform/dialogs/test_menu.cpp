@@ -162,6 +162,35 @@ TEST_F(MenuTest, AClickAnywhereElseCancels) {
     EXPECT_TRUE(messages_of(owner, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
 }
 
+// The owner hears of the menu as the system tells it: its loop beginning, the menu shown,
+// each item lit, the menu closing and the loop ending, then the command; its idle turns; and
+// no character of the menu's keys.
+TEST_F(MenuTest, TheOwnerIsToldOfTheMenuFromItsOpeningToItsEnd) {
+    after(10, [] { headless::key_press(VK_DOWN); });
+    after(20, [] { headless::key_press(VK_DOWN); });
+    after(30, [] { headless::key_press(VK_RETURN); });
+    EXPECT_EQ(track(150, 120), std::vector<int>{ITEM_SECOND});
+    EXPECT_EQ(messages_of(owner, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT,
+                                  WM_UNINITMENUPOPUP, WM_EXITMENULOOP, WM_CHAR, WM_COMMAND}),
+              (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT,
+                                 WM_MENUSELECT, WM_UNINITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP,
+                                 WM_COMMAND}));
+    std::vector<WPARAM> selected;
+    bool idle = false;
+    for (const layer_test::Logged& l : layer_test::logged) {
+        if (l.window != owner) continue;
+        if (l.message == WM_MENUSELECT) selected.push_back(l.wparam);
+        if (l.message == WM_ENTERMENULOOP || l.message == WM_EXITMENULOOP) {
+            EXPECT_EQ(l.wparam, WPARAM(TRUE));  // a popup menu's loop
+        }
+        idle = idle || (l.message == WM_ENTERIDLE && l.wparam == MSGF_MENU);
+    }
+    EXPECT_EQ(selected,
+              (std::vector<WPARAM>{MAKEWPARAM(ITEM_FIRST, MF_HILITE),
+                                   MAKEWPARAM(ITEM_SECOND, MF_HILITE), MAKEWPARAM(0, 0xFFFF)}));
+    EXPECT_TRUE(idle);
+}
+
 TEST_F(MenuTest, AClickOnTheSeparatorChoosesNothing) {
     // Just below "First" the separator begins: the first point down from it with nothing lit.
     bool still_open = false;
