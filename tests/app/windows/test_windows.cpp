@@ -448,6 +448,37 @@ TEST_F(Wine, TheEndOfTheSessionSavesTheSettings) {
         << "nothing saved" << ended();
 }
 
+// Ctrl+C in the console that started the program (a console of console_ctrl.exe's, the
+// program given it as cmd gives it) ends the program as the menu's Exit does: its console
+// handler closes its windows, and the end of the program saves vornik.ini. Wine 8 sends no
+// Ctrl+Break (GenerateConsoleCtrlEvent refuses it with ERROR_INVALID_HANDLE): that case is
+// checked where the system sends it, and said so where it does not.
+TEST_F(Wine, CtrlCInItsConsoleEndsTheProgramAndSavesTheSettings) {
+    ASSERT_TRUE(std::filesystem::exists(VORNIK_CONSOLE_CTRL)) << VORNIK_CONSOLE_CTRL;
+    const auto windows_path = [](const std::filesystem::path& p) {
+        return "Z:" + std::regex_replace(p.string(), std::regex("/"), "\\");
+    };
+    for (const char* event : {"c", "break"}) {
+        SCOPED_TRACE(event);
+        write_file("ctrl.ini", "MOUSE=1\r\nHIGHTSCORE=77\r\n");
+        const sdltest::Result r = sdltest::run(
+            {wine_, VORNIK_CONSOLE_CTRL, event, "1000", windows_path(folder() / "report.txt"),
+             windows_path(VORNIK_WINDOWS_PROGRAM), "--settings",
+             windows_path(folder() / "ctrl.ini")},
+            60000);
+        const std::string report = file("report.txt");
+        sdltest::run({"wineserver", "-w"}, 10000);
+        if (std::string(event) == "break" && report.find("sent 0") != std::string::npos) {
+            std::printf("Wine does not send Ctrl+Break: %s", report.c_str());
+            continue;
+        }
+        EXPECT_EQ(report, "alive 1\nsent 1\nexit 0\n") << "status " << r.code;
+        const std::string saved = file("ctrl.ini");
+        for (const char* line : {"UP=38\r\n", "MOUSE=1\r\n", "HIGHTSCORE=77\r\n"})
+            EXPECT_NE(saved.find(line), std::string::npos) << line << " not saved: " << saved;
+    }
+}
+
 TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
     ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_ZIP)) << VORNIK_WINDOWS_ZIP;
     const std::filesystem::path unpacked = folder() / "unpacked";
