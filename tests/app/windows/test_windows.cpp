@@ -479,6 +479,87 @@ TEST_F(Wine, CtrlCInItsConsoleEndsTheProgramAndSavesTheSettings) {
     }
 }
 
+// The menu's Web opens the manual beside the program through the shell: Wine's shell hands a
+// page to winebrowser, which starts the desktop's xdg-open, here a script on PATH that notes
+// its arguments. The test prefix has no program for .html pages (it is made without Wine's
+// HTML engine), as no Windows desktop lacks one: the test gives it Wine's own. Without the
+// manual beside the program, Web says so in a box and on standard error, and opens nothing.
+TEST_F(Wine, TheWebCommandOpensTheManualBesideTheProgramOrSaysItIsMissing) {
+    const sdltest::Result association =
+        sdltest::run({wine_, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"}, 30000);
+    ASSERT_EQ(association.code, 0) << association.out;
+    const std::filesystem::path bin = folder() / "bin", opened = folder() / "opened.txt";
+    std::filesystem::create_directories(bin);
+    write_file("bin/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = "PATH=" + bin.string() + ":" + std::getenv("PATH");
+    for (const bool with_manual : {true, false}) {
+        SCOPED_TRACE(with_manual ? "the manual beside the program" : "no manual");
+        const std::filesystem::path here = folder() / (with_manual ? "with" : "without");
+        std::filesystem::create_directories(here / "doc");
+        std::filesystem::copy_file(VORNIK_WINDOWS_PROGRAM, here / "vornik.exe");
+        if (with_manual) write_file("with/doc/manual.html", "<p>manual</p>\n");
+        std::filesystem::remove(opened);
+        write_file("vornik.ini", "MOUSE=0\r\n");
+        start({"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8", path}, {(here / "vornik.exe").string()});
+        ASSERT_FALSE(HasFatalFailure());
+        choose(MENU_WEB);
+        ASSERT_FALSE(HasFatalFailure());
+        if (with_manual) {
+            EXPECT_TRUE(sdltest::wait_until(10000, [&] { return std::filesystem::exists(opened); }))
+                << "nothing was opened" << ended();
+            EXPECT_EQ(read_text(opened.string()),
+                      "file://" + (here / "doc" / "manual.html").string() + "\n");
+            EXPECT_TRUE(windows_become(1)) << "a box came up";
+        } else {
+            EXPECT_TRUE(windows_become(2)) << "no box says the manual is missing" << ended();
+            sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/no-manual.png", 0, 0,
+                                     800, 700);
+            keys({"Return"});
+            EXPECT_TRUE(windows_become(1)) << "the box stayed open";
+            EXPECT_FALSE(std::filesystem::exists(opened)) << read_text(opened.string());
+        }
+        choose(MENU_EXIT);
+        EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
+        EXPECT_EQ(std::regex_replace(file("stderr.txt"), std::regex("\r\n"), "\n"),
+                  with_manual ? ""
+                              : "vornik: cannot open the web page: The game's manual was not "
+                                "found beside the program.\n");
+    }
+}
+
+// Pads through XInput, whose library the program loads when it first reads the pads: with
+// Wine's (no pad attached: the test's desktop has none) and with none at all (Wine's turned
+// off), the program starts, nothing moves by itself, the keys play and Exit ends it.
+TEST_F(Wine, WithWinesXInputOrNoneTheKeysPlayAndNoPadMoves) {
+    const std::string overrides = std::getenv("WINEDLLOVERRIDES");
+    for (const bool xinput : {true, false}) {
+        SCOPED_TRACE(xinput ? "Wine's XInput" : "no XInput");
+        write_file("vornik.ini", "MOUSE=0\r\n");
+        start({"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8", "WINEDEBUG=+loaddll",
+               "WINEDLLOVERRIDES=" + overrides +
+                   (xinput ? "" : ";xinput1_4,xinput1_3,xinput9_1_0=d")},
+              {VORNIK_WINDOWS_PROGRAM});
+        ASSERT_FALSE(HasFatalFailure());
+        wait_for_play();
+        const Geometry f = frame();
+        const int column = e2e::cursor_column(shot(), f.x, f.y, 5);
+        ASSERT_GE(column, 0);
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(e2e::cursor_column(shot(), f.x, f.y, 5), column) << "the cursor moved by itself";
+        keys({column > 0 ? "Left" : "Right"});
+        EXPECT_TRUE(wait_for_shot(3000, [&](const Shot& s, const Geometry& g) {
+            return e2e::cursor_column(s, g.x, g.y, 5) == column + (column > 0 ? -1 : 1);
+        })) << "the cursor did not move";
+        choose(MENU_EXIT);
+        EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
+        // Wine's loader says which libraries came in.
+        const bool loaded =
+            std::regex_search(file("stderr.txt"), std::regex("Loaded L\"[^\"]*xinput1_4\\.dll\""));
+        EXPECT_EQ(loaded, xinput) << file("stderr.txt");
+    }
+}
+
 TEST_F(Wine, ThePlayersZipUnpacksAndPlays) {
     ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_ZIP)) << VORNIK_WINDOWS_ZIP;
     const std::filesystem::path unpacked = folder() / "unpacked";
