@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "input/key_custom.h"
 #include "input/sample_input.h"
+#include "platform/own/own_page.h"
 #include "platform/own/page_hidden.h"
 #include "render/play_screen.h"
 #include "settings/settings.h"
@@ -48,8 +49,10 @@ void open_web_page(win::HWND frame) {
     const intptr_t result = reinterpret_cast<intptr_t>(
         win::ShellExecuteA(frame, "open", web_page_address, nullptr, nullptr, win::SW_SHOWNORMAL));
     if (result > 32) return;
-    const char* reason = result == win::SE_ERR_NOASSOC
-                             ? "No program to open it could be started (xdg-open)."
+    char no_opener[128];
+    std::snprintf(no_opener, sizeof no_opener, "No program to open it could be started (%s).",
+                  platform::page_opener());
+    const char* reason = result == win::SE_ERR_NOASSOC        ? no_opener
                          : result == win::SE_ERR_ACCESSDENIED ? "The address was refused."
                                                               : "It could not be opened.";
     std::fprintf(stderr, "vornik: cannot open the web page %s: %s\n", web_page_address, reason);

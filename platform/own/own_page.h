@@ -1,7 +1,7 @@
 // The one file:// address that ShellExecuteA may open besides web addresses.
 //
 // Callers: the program's start, once, with the address of its own page that it found beside
-// the program; tests.
+// the program; the Web command's failure message; tests.
 #pragma once
 
 namespace platform {
@@ -11,4 +11,7 @@ namespace platform {
 // "" allows none again. False, allowing none, for anything but a file:// address or one longer
 // than 4095 bytes.
 bool allow_own_page(const char* file_address);
+// The program that the shell starts to open a page, as a failure's message names it when
+// ShellExecuteA found none to start (SE_ERR_NOASSOC).
+const char* page_opener();
 }  // namespace platform

@@ -52,4 +52,8 @@ bool allow_own_page(const char* file_address) {
     return true;
 }
 
+const char* page_opener() {
+    return "xdg-open";
+}
+
 }  // namespace platform

@@ -118,4 +118,9 @@ bool allow_own_page(const char* file_address) {
     return std::strncmp(file_address, "file://", 7) == 0 && std::strlen(file_address) <= 4095;
 }
 
+// The system opens a page with the program its settings give for web pages.
+const char* page_opener() {
+    return "the program Windows opens web pages with";
+}
+
 }  // namespace platform

@@ -482,49 +482,66 @@ TEST_F(Wine, CtrlCInItsConsoleEndsTheProgramAndSavesTheSettings) {
 // The menu's Web opens the manual beside the program through the shell: Wine's shell hands a
 // page to winebrowser, which starts the desktop's xdg-open, here a script on PATH that notes
 // its arguments. The test prefix has no program for .html pages (it is made without Wine's
-// HTML engine), as no Windows desktop lacks one: the test gives it Wine's own. Without the
-// manual beside the program, Web says so in a box and on standard error, and opens nothing.
-TEST_F(Wine, TheWebCommandOpensTheManualBesideTheProgramOrSaysItIsMissing) {
-    const sdltest::Result association =
-        sdltest::run({wine_, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"}, 30000);
-    ASSERT_EQ(association.code, 0) << association.out;
+// HTML engine), as no Windows desktop lacks one: the test gives it Wine's own, and takes it
+// away again for the last case. Without the manual beside the program, or without a program
+// for pages, Web says so in a box and on standard error, and opens nothing.
+TEST_F(Wine, TheWebCommandOpensTheManualBesideTheProgramOrSaysWhyNot) {
     const std::filesystem::path bin = folder() / "bin", opened = folder() / "opened.txt";
     std::filesystem::create_directories(bin);
     write_file("bin/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string path = "PATH=" + bin.string() + ":" + std::getenv("PATH");
-    for (const bool with_manual : {true, false}) {
-        SCOPED_TRACE(with_manual ? "the manual beside the program" : "no manual");
-        const std::filesystem::path here = folder() / (with_manual ? "with" : "without");
+    const struct {
+        const char* name;
+        bool manual, association;
+        const char* said;  // on standard error, after "vornik: cannot open the web page"
+    } CASES[] = {
+        {"the manual beside the program", true, true, nullptr},
+        {"no manual", false, true, ": The game's manual was not found beside the program.\n"},
+        {"no program for pages", true, false,
+         " MANUAL: No program to open it could be started (the program Windows opens web pages "
+         "with).\n"},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> reg =
+            c.association ? std::vector<std::string>{wine_, "reg", "add",      "HKCR\\.html",
+                                                     "/ve", "/d",  "htmlfile", "/f"}
+                          : std::vector<std::string>{wine_, "reg", "delete", "HKCR\\.html", "/f"};
+        const sdltest::Result set = sdltest::run(reg, 30000);
+        ASSERT_EQ(set.code, 0) << set.out;
+        const std::string run = std::string("run-") + char('a' + (&c - CASES));
+        const std::filesystem::path here = folder() / run;
         std::filesystem::create_directories(here / "doc");
         std::filesystem::copy_file(VORNIK_WINDOWS_PROGRAM, here / "vornik.exe");
-        if (with_manual) write_file("with/doc/manual.html", "<p>manual</p>\n");
+        if (c.manual) write_file(run + "/doc/manual.html", "<p>manual</p>\n");
         std::filesystem::remove(opened);
         write_file("vornik.ini", "MOUSE=0\r\n");
         start({"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8", path}, {(here / "vornik.exe").string()});
         ASSERT_FALSE(HasFatalFailure());
         choose(MENU_WEB);
         ASSERT_FALSE(HasFatalFailure());
-        if (with_manual) {
+        std::string said;
+        if (!c.said) {
             EXPECT_TRUE(sdltest::wait_until(10000, [&] { return std::filesystem::exists(opened); }))
                 << "nothing was opened" << ended();
             EXPECT_EQ(read_text(opened.string()),
                       "file://" + (here / "doc" / "manual.html").string() + "\n");
             EXPECT_TRUE(windows_become(1)) << "a box came up";
         } else {
-            EXPECT_TRUE(windows_become(2)) << "no box says the manual is missing" << ended();
-            sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/no-manual.png", 0, 0,
-                                     800, 700);
+            EXPECT_TRUE(windows_become(2)) << "no box says why" << ended();
+            sdltest::save_screenshot(std::string(VORNIK_SCREENSHOT_DIR) + "/web-" + run + ".png", 0,
+                                     0, 800, 700);
             keys({"Return"});
             EXPECT_TRUE(windows_become(1)) << "the box stayed open";
             EXPECT_FALSE(std::filesystem::exists(opened)) << read_text(opened.string());
+            said = std::regex_replace(std::string("vornik: cannot open the web page") + c.said,
+                                      std::regex("MANUAL"),
+                                      "file:///Z:" + (here / "doc" / "manual.html").string());
         }
         choose(MENU_EXIT);
         EXPECT_EQ(program_.wait_exit(10000), 0) << ended();
-        EXPECT_EQ(std::regex_replace(file("stderr.txt"), std::regex("\r\n"), "\n"),
-                  with_manual ? ""
-                              : "vornik: cannot open the web page: The game's manual was not "
-                                "found beside the program.\n");
+        EXPECT_EQ(std::regex_replace(file("stderr.txt"), std::regex("\r\n"), "\n"), said);
     }
 }
 
