@@ -3,10 +3,6 @@
 // (platform/own/message_log.h, VORNIK_MESSAGE_LOG) while xdotool plays the same start, keys,
 // drag, menu, boxes, pause and exit on a private Xvfb. After a short normalisation the two
 // logs must be the same, apart from the differences listed below with the reason each stays.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/e2e/e2e_checks.h"
+#include "tests/app/windows/wine_test.h"
 #include "tests/platform/sdl/xserver.h"
 
 namespace {
@@ -212,55 +209,8 @@ int replace_all(std::vector<std::string>& lines, const std::vector<std::string>&
     return found;
 }
 
-std::string on_path(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-class MessageLog : public sdltest::ProgramTest {
+class MessageLog : public winetest::WineTest {
    protected:
-    void SetUp() override {
-        wine_ = on_path("wine");
-        if (wine_.empty()) GTEST_SKIP() << "wine is not installed (scripts/install-deps --check)";
-        ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_PROGRAM)) << VORNIK_WINDOWS_PROGRAM;
-        setenv("WINEPREFIX", WINE_PREFIX, 1);
-        setenv("WINEDEBUG", "-all", 1);
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d", 1);
-        ProgramTest::SetUp();
-        if (HasFatalFailure()) return;
-        make_prefix();
-    }
-
-    void TearDown() override {
-        ProgramTest::TearDown();
-        if (!wine_.empty()) sdltest::run({"wineserver", "-k"}, 10000);
-    }
-
-    // The prefix that the other Wine tests use, made by whichever test comes first.
-    void make_prefix() {
-        const std::string lock_path = std::string(WINE_PREFIX) + ".lock";
-        const int lock = open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        ASSERT_GE(lock, 0) << lock_path;
-        flock(lock, LOCK_EX);
-        if (!std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg")) {
-            setenv("WINEARCH", "win32", 1);
-            const sdltest::Result made = sdltest::run({"wineboot", "-i"}, 180000);
-            sdltest::run({"wineserver", "-w"}, 60000);
-            EXPECT_EQ(made.code, 0) << "wineboot -i failed: " << made.out;
-        }
-        close(lock);
-        ASSERT_TRUE(std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg"));
-    }
-
     static void key(const std::string& name) {
         EXPECT_TRUE(sdltest::xdotool({"key", name}));
         std::this_thread::sleep_for(100ms);
@@ -345,8 +295,6 @@ class MessageLog : public sdltest::ProgramTest {
         if (on_windows) sdltest::run({"wineserver", "-w"}, 10000);
         return parse(file(log));
     }
-
-    std::string wine_;
 };
 
 TEST_F(MessageLog, TheSameScriptGivesTheProceduresTheSameMessagesOnBothBuilds) {

@@ -7,10 +7,6 @@
 // a few seconds); the tests take turns (ctest's RESOURCE_LOCK), and each ends every process of
 // that prefix. Without wine installed the Wine tests are skipped, saying so; ./check installs
 // it (scripts/install-deps --check).
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +27,7 @@
 #include "platform/win/win.h"
 #include "render/play_screen.h"
 #include "tests/app/e2e/e2e_checks.h"
+#include "tests/app/windows/wine_test.h"
 #include "tests/platform/sdl/xserver.h"
 
 namespace {
@@ -38,22 +35,9 @@ namespace {
 using namespace std::chrono_literals;
 using sdltest::Geometry;
 using sdltest::Shot;
+using winetest::on_path;
 
 constexpr uint32_t ROOT = 0xFFFFFF;  // the test X server's root colour
-
-std::string on_path(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
 
 std::string read_text(const std::string& path) {
     return sdltest::read_file(path);
@@ -104,48 +88,8 @@ std::set<uint64_t> linux_frames(const std::string& recording, std::string* line)
     return frames;
 }
 
-class Wine : public sdltest::ProgramTest {
+class Wine : public winetest::WineTest {
    protected:
-    void SetUp() override {
-        wine_ = on_path("wine");
-        if (wine_.empty()) GTEST_SKIP() << "wine is not installed (scripts/install-deps --check)";
-        ASSERT_TRUE(std::filesystem::exists(VORNIK_WINDOWS_PROGRAM))
-            << VORNIK_WINDOWS_PROGRAM << " is missing: the build makes it with the "
-            << "i686-w64-mingw32 cross compiler (scripts/install-deps --check)";
-        // Every Wine process of these tests, this one's children too, uses the one prefix.
-        setenv("WINEPREFIX", WINE_PREFIX, 1);
-        setenv("WINEDEBUG", "-all", 1);
-        // No installer for .NET or the HTML engine; no sound card behind the audio drivers.
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d", 1);
-        ProgramTest::SetUp();
-        if (HasFatalFailure()) return;
-        make_prefix();
-        program_path_ = wine_;
-    }
-
-    void TearDown() override {
-        ProgramTest::TearDown();
-        if (!wine_.empty()) sdltest::run({"wineserver", "-k"}, 10000);
-    }
-
-    // Made once for every test (the first one waits for it): under a lock, in case ctest
-    // runs two at once after all.
-    void make_prefix() {
-        const std::string lock_path = std::string(WINE_PREFIX) + ".lock";
-        const int lock = open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        ASSERT_GE(lock, 0) << lock_path;
-        flock(lock, LOCK_EX);
-        if (!std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg")) {
-            setenv("WINEARCH", "win32", 1);
-            const sdltest::Result made = sdltest::run({"wineboot", "-i"}, 180000);
-            sdltest::run({"wineserver", "-w"}, 60000);
-            EXPECT_EQ(made.code, 0) << "wineboot -i failed: " << made.out;
-        }
-        close(lock);
-        ASSERT_TRUE(std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg"))
-            << "no Wine prefix in " << WINE_PREFIX;
-    }
-
     // The program runs on a Japanese system, as it was written for one: its texts are in
     // code page 932, which the system's ANSI functions read in the system's code page (on
     // another, the arrow keys' names come out wrong).
@@ -225,8 +169,6 @@ class Wine : public sdltest::ProgramTest {
         ASSERT_TRUE(
             sdltest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"}));
     }
-
-    std::string wine_;
 };
 
 TEST_F(Wine, StartsWithTheDeviceItsOutlineAndGameStart) {
