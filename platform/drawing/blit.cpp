@@ -524,7 +524,7 @@ void draw_logged(int n) {
             t.region = shaped ? &f.clips[op.width] : nullptr;
             continue;
         }
-        blit_kept(Rop(op.rop), t, op.area, op.first, op.width);
+        if (op.area.left < op.area.right) blit_kept(Rop(op.rop), t, op.area, op.first, op.width);
     }
 }
 
@@ -627,9 +627,13 @@ bool log_repeats(const win::DcRec* dc, const LoggedCall& call) {
     FrameLog& l = frame_log;
     if (!l.deferring || dc != l.dc || kept.generation != resource_generation()) return false;
     FrameRecord& f = l.frames[l.now];
+    if (f.count == 0) {  // the frame's first call: its start clip first
+        log_start(dc);
+        if (!l.deferring) return false;
+    }
     const int n = f.count;
     const FrameRecord& b = l.frames[1 - l.now];
-    if (n == 0 || n >= b.count) return false;  // the frame's start clip is logged the long way
+    if (n >= b.count) return false;
     const LoggedOp& before = b.ops[n];
     const KeptPicture* k = before.kept;
     if (!k || !same_bytes<sizeof call>(&before.call, &call)) return false;
@@ -895,6 +899,9 @@ namespace {
     win::RECT area;
     int fx, fy;
     if (!platform::clip_blit(t, dx, dy, dw, dh, sx, int(top_row), w, ht, &area, &fx, &fy)) {
+        // Nothing lands in the DC. A kept picture's call is logged all the same, as drawing
+        // nothing, so that the same call in the next frame is held back without these checks.
+        if (k && !t.top_level) platform::log_draw(dest, t, r, {}, k->pixels, 0, call, k);
         return dh;
     }
 

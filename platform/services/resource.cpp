@@ -17,7 +17,6 @@ struct ModuleRec {
 namespace platform {
 namespace {
 win::ModuleRec program_module{nullptr, -1};  // count -1: not yet taken from the embedded table
-uint64_t generation = 1;                     // counts the tables the module has had
 // The resource that last held a pointer asked about: the sheet, nearly always.
 const uint8_t* last_start = nullptr;
 size_t last_size = 0;
@@ -93,12 +92,10 @@ bool resource_holding(const void* p, const uint8_t** start, size_t* size) {
     return false;
 }
 
-uint64_t resource_generation() {
-    return generation;
-}
+uint64_t resource_table_generation = 1;
 
 void set_module_resources(const win::ResourceEntry* table, int count) {
-    ++generation;
+    ++resource_table_generation;
     last_start = nullptr;
     bounds_known = false;
     if (table) {

@@ -86,7 +86,11 @@ extern const int embedded_resource_count;
 // and its size.
 bool resource_holding(const void* p, const uint8_t** start, size_t* size);
 // Changes whenever the table changes: what was learnt about resource bytes is stale then.
-uint64_t resource_generation();
+// Inline, as a blit that repeats the frame before asks for it at every call.
+extern uint64_t resource_table_generation;  // counts the tables the module has had
+inline uint64_t resource_generation() {
+    return resource_table_generation;
+}
 // Lets a test run the program over another table (null restores the embedded one).
 void set_module_resources(const win::ResourceEntry* table, int count);
 }  // namespace platform

@@ -92,6 +92,18 @@ auto plain(int x) {
     };
 }
 
+// A pair outside the clip `clip` selects (the corner's bounds end at x 40), and another
+// beside the DC's left edge at `x`: drawn, some of them draw nothing.
+auto outside(HRGN Frame::*clip, int x) {
+    return [clip, x](Frame& f, HDC) {
+        f.backdrop();
+        f.clip(f.*clip);
+        f.pair(41, 28);
+        f.clip(nullptr);
+        f.pair(x, 5);
+    };
+}
+
 class RepeatedFrameTest : public LayerTest, public ::testing::WithParamInterface<FramesCase> {};
 
 // Each frame is read twice: into a memory DC and into a window.
@@ -189,6 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"frames_without_a_backdrop",
                    {[](Frame& f, HDC) { f.pair(1, 1); }, [](Frame& f, HDC) { f.pair(1, 1); },
                     [](Frame& f, HDC) { f.pair(2, 1); }, [](Frame& f, HDC) { f.pair(1, 1); }}},
+        FramesCase{"calls_that_draw_nothing_then_land",
+                   {outside(&Frame::corner, -30), outside(&Frame::corner, -30),
+                    outside(&Frame::diamond, -30), outside(&Frame::corner, -30),
+                    outside(&Frame::corner, -30), outside(&Frame::corner, -10),
+                    outside(&Frame::corner, -30), outside(&Frame::corner, -30)}},
         FramesCase{"nothing_drawn_between_reads",
                    {plain(3), [](Frame&, HDC) {}, plain(3), [](Frame&, HDC) {}, plain(5)}}));
 
