@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/windowing/window_internal.h"
@@ -476,7 +477,8 @@ struct FrameLog {
     const win::DcRec* dc = nullptr;  // the memory DC followed, or none
     DrawTarget base;                 // where it draws, without a clip region
     FrameRecord frames[2];
-    int now = 0;               // frames[now] is this frame, the other the one before
+    FrameRecord* now = &frames[0];     // this frame
+    FrameRecord* before = &frames[1];  // the one before
     bool deferring = false;    // every operation of this frame so far repeats the one before
                                // and is held back
     bool pure = true;          // only logged operations drew into the DC this frame
@@ -515,7 +517,7 @@ bool same_op(const LoggedOp& op, const win::RegionRec* clip, const LoggedOp& b,
 
 // Draws the first `n` operations of this frame, held back until now.
 void draw_logged(int n) {
-    const FrameRecord& f = frame_log.frames[frame_log.now];
+    const FrameRecord& f = *frame_log.now;
     DrawTarget t = frame_log.base;
     for (int i = 0; i < n; ++i) {
         const LoggedOp& op = f.ops[i];
@@ -538,11 +540,11 @@ void frame_log_forget() {
 // drawn).
 void catch_up() {
     FrameLog& l = frame_log;
-    FrameRecord& f = l.frames[l.now];
+    FrameRecord& f = *l.now;
     // Nothing held back yet: the frame may still repeat the one before.
     if (!l.deferring || f.count == 0) return;
     l.deferring = false;
-    const FrameRecord& b = l.frames[1 - l.now];
+    const FrameRecord& b = *l.before;
     std::memcpy(f.ops, b.ops, size_t(f.count) * sizeof(LoggedOp));
     for (int i = 0; i < f.clip_count; ++i) copy_region(&f.clips[i], b.clips[i]);
     draw_logged(f.count);
@@ -551,13 +553,13 @@ void catch_up() {
 // Logs `op` (a clip: `clip`, null for none) as this frame's next; true when it is held back.
 bool log_op(LoggedOp op, const win::RegionRec* clip) {
     FrameLog& l = frame_log;
-    FrameRecord& f = l.frames[l.now];
+    FrameRecord& f = *l.now;
     if (l.full || f.count == LOG_OPS || (!op.first && clip && f.clip_count == LOG_CLIPS)) {
         catch_up();
         l.full = true;
         return false;
     }
-    const FrameRecord& b = l.frames[1 - l.now];
+    const FrameRecord& b = *l.before;
     const int n = f.count;
     if (l.deferring) {
         if (n < b.count && same_op(op, clip, b.ops[n], b)) {
@@ -573,7 +575,7 @@ bool log_op(LoggedOp op, const win::RegionRec* clip) {
             copy_region(&f.clips[f.clip_count], *clip);
             // The other frame's copy at this place is made from this one later: room for it
             // now, while frames still differ (at start), rather than while the game runs.
-            win::RegionRec& twin = l.frames[1 - l.now].clips[f.clip_count];
+            win::RegionRec& twin = l.before->clips[f.clip_count];
             twin.row_first.reserve(clip->row_first.size());
             twin.spans.reserve(clip->spans.size());
             op.width = f.clip_count++;
@@ -586,7 +588,7 @@ bool log_op(LoggedOp op, const win::RegionRec* clip) {
 
 // The clip a frame starts with, as its first operation.
 void log_start(const win::DcRec* dc) {
-    if (frame_log.frames[frame_log.now].count == 0)
+    if (frame_log.now->count == 0)
         log_op(LoggedOp{nullptr, {}, 0, 0, {}, nullptr}, dc->clipped ? &dc->clip : nullptr);
 }
 
@@ -599,7 +601,7 @@ bool log_draw(const win::DcRec* dc, const DrawTarget& t, Rop r, const win::RECT&
         l.dc = dc;
         l.base = t;
         l.base.region = nullptr;
-        l.frames[l.now].count = l.frames[l.now].clip_count = 0;
+        l.now->count = l.now->clip_count = 0;
         l.deferring = l.before_made = l.full = false;
         l.pure = true;
     }
@@ -626,13 +628,13 @@ inline bool same_bytes(const void* a, const void* b) {
 bool log_repeats(const win::DcRec* dc, const LoggedCall& call) {
     FrameLog& l = frame_log;
     if (!l.deferring || dc != l.dc || kept.generation != resource_generation()) return false;
-    FrameRecord& f = l.frames[l.now];
+    FrameRecord& f = *l.now;
     if (f.count == 0) {  // the frame's first call: its start clip first
         log_start(dc);
         if (!l.deferring) return false;
     }
     const int n = f.count;
-    const FrameRecord& b = l.frames[1 - l.now];
+    const FrameRecord& b = *l.before;
     if (n >= b.count) return false;
     const LoggedOp& before = b.ops[n];
     const KeptPicture* k = before.kept;
@@ -671,16 +673,16 @@ void log_unlogged(const win::DcRec* dc) {
 void log_read(const win::DcRec* dc) {
     FrameLog& l = frame_log;
     if (dc != l.dc) return;
-    FrameRecord& f = l.frames[l.now];
-    const bool repeated = l.pure && !l.full &&
-                          (f.count == 0 || (l.deferring && f.count == l.frames[1 - l.now].count));
+    FrameRecord& f = *l.now;
+    const bool repeated =
+        l.pure && !l.full && (f.count == 0 || (l.deferring && f.count == l.before->count));
     if (!repeated) {
         catch_up();
         l.before_made = l.pure && !l.full;
-        l.now = 1 - l.now;  // this frame is the one before the next
+        std::swap(l.now, l.before);  // this frame is the one before the next
     }
     // A repeated frame is dropped: the one before it stays the one that made the pixels.
-    FrameRecord& next = l.frames[l.now];
+    FrameRecord& next = *l.now;
     next.count = next.clip_count = 0;
     l.pure = true;
     l.full = false;
