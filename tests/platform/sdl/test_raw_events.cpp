@@ -30,20 +30,29 @@ int SDLCALL count_raw(void*, SDL_Event* e) {
     return 0;
 }
 
-TEST(RawEventsTest, KeysPressedDuringTheWaitQueueNoWakeUpMessages) {
-    ASSERT_TRUE(use_process_x_server()) << "no X server";
+// A small window, shown and given the keyboard focus, its first events read.
+backend::NativeWindow* focused_window(const char* title) {
     backend::NativeWindowDesc desc{};
     desc.x = desc.y = 20;
     desc.width = 120;
     desc.height = 90;
-    desc.title = "raw events";
+    desc.title = title;
     backend::NativeWindow* w = backend::window_create(desc);
-    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w, nullptr);
+    if (w == nullptr) return nullptr;
     backend::window_show(w, true);
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(w->xwindow)}));
+    EXPECT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(w->xwindow)}));
     backend::Event e;
     while (backend::next_event(&e, 50)) {
     }
+    return w;
+}
+
+TEST(RawEventsTest, KeysPressedDuringTheWaitQueueNoWakeUpMessages) {
+    ASSERT_TRUE(use_process_x_server()) << "no X server";
+    backend::NativeWindow* w = focused_window("raw events");
+    ASSERT_NE(w, nullptr);
+    backend::Event e;
     SDL_AddEventWatch(count_raw, nullptr);
     queued.clear();
 
@@ -80,18 +89,9 @@ TEST(RawEventsTest, KeysPressedDuringTheWaitQueueNoWakeUpMessages) {
 // to end), long before its time is up, and before SDL's own read a second after the last.
 TEST(RawEventsTest, ALongWaitEndsForAKeyAndForAnEndingSignal) {
     ASSERT_TRUE(use_process_x_server()) << "no X server";
-    backend::NativeWindowDesc desc{};
-    desc.x = desc.y = 20;
-    desc.width = 120;
-    desc.height = 90;
-    desc.title = "long wait";
-    backend::NativeWindow* w = backend::window_create(desc);
+    backend::NativeWindow* w = focused_window("long wait");
     ASSERT_NE(w, nullptr);
-    backend::window_show(w, true);
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(w->xwindow)}));
     backend::Event e;
-    while (backend::next_event(&e, 50)) {
-    }
     constexpr int WAIT_MS = 8000;
     struct Case {
         const char* name;
